@@ -1,0 +1,113 @@
+// quorvane-info: the Info command for files named on the command line.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_sink.h"
+#include "shell/info_command.h"
+
+namespace fs = std::filesystem;
+using namespace quorvane;
+
+namespace {
+
+struct Options {
+    bool json = false;
+    bool recursive = false;
+    std::vector<std::string> files;
+};
+
+// Regular files under `folder` that some reader serves, sorted; symlinked
+// folders are not entered.
+std::vector<std::string> CollectFolder(const std::string& folder, std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    if (ec) errors.push_back(folder + ": " + ec.message());
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && FindReader(ExtensionKey(it->path().string())))
+            found.push_back(it->path().string());
+    }
+    if (ec) errors.push_back(folder + ": " + ec.message());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::string>& errors) {
+    std::vector<std::string> paths;
+    for (const auto& arg : opt.files) {
+        std::error_code ec;
+        // A folder named on the command line is entered even through a link.
+        if (opt.recursive && fs::is_directory(fs::status(arg, ec))) {
+            auto found = CollectFolder(arg, errors);
+            paths.insert(paths.end(), found.begin(), found.end());
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    return paths;
+}
+
+// Returns the number of warnings the inspection showed.
+int InspectPlain(const std::string& path, bool heading, bool first) {
+    if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
+    cli::PlainSink sink(path);
+    ReaderState state(sink);
+    InspectPath(state, path);
+    return sink.warnings;
+}
+
+int InspectJson(const std::string& path) {
+    cli::JsonSink sink;
+    ReaderState state(sink);
+    const ExtensionRow* row = InspectPath(state, path);
+    nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
+                          {"events", std::move(sink.events)}};
+    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return sink.warnings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
+    Options opt;
+    app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("-r,--recursive", opt.recursive,
+                 "Inspect the files of folders and their subfolders whose ending a reader serves");
+    app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
+    app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
+    app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
+               "opened or showed a warning, 2 for a usage error.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    std::vector<std::string> errors;
+    const auto paths = ExpandArguments(opt, errors);
+    int failures = static_cast<int>(errors.size());
+    for (const auto& e : errors) std::cerr << "quorvane-info: " << e << '\n';
+
+    const bool heading = !opt.json && (paths.size() > 1 || opt.recursive);
+    bool first = true;
+    for (const auto& path : paths) {
+        std::error_code ec;
+        if (!opt.recursive && fs::is_directory(path, ec) && !FindReader(ExtensionKey(path))) {
+            std::cerr << "quorvane-info: " << path << ": Is a directory (use -r to inspect its files)\n";
+            ++failures;
+            continue;
+        }
+        failures += opt.json ? InspectJson(path) : InspectPlain(path, heading, first);
+        first = false;
+    }
+    std::cout.flush();
+    return failures > 0 ? 1 : 0;
+}

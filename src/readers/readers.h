@@ -1,0 +1,10 @@
+// The reader procedures, one a format, each named after the ending it serves.
+#pragma once
+
+#include "shell/reader_state.h"
+
+namespace quorvane {
+
+void BmpInfo(ReaderState& s);
+
+}  // namespace quorvane

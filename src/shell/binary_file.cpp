@@ -1,0 +1,150 @@
+#include "shell/binary_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shell/byte_scan.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr size_t kFirstFill = 4096;        // headers are small: start cheap
+constexpr size_t kMaxFill = 256 * 1024;    // walks grow to this
+
+int OpenNoFollowThrough(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO from hanging the open; O_NOATIME keeps even the
+    // access time as it was, where we are allowed to ask for that.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), flags);
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<BinaryFile> BinaryFile::Open(const std::string& path, std::string& reason) {
+    // Look before opening: opening a device can have effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        reason = std::strerror(EISDIR);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "Not a regular file";
+        return nullptr;
+    }
+    int fd = OpenNoFollowThrough(path);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    // The name may have been replaced between stat and open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = "Not a regular file";
+        return nullptr;
+    }
+    return std::unique_ptr<BinaryFile>(new BinaryFile(fd, static_cast<int64_t>(st.st_size)));
+}
+
+BinaryFile::BinaryFile(int fd, int64_t length)
+    : fd_(fd),
+      length_(length),
+      storage_(new uint8_t[kMaxFill]),
+      fillSize_(kFirstFill),
+      buf_(storage_.get()),
+      cur_(buf_),
+      end_(buf_) {}
+
+BinaryFile::~BinaryFile() { ::close(fd_); }
+
+void BinaryFile::Seek(int64_t pos) {
+    pastEnd_ = false;
+    if (pos < 1) pos = length_ + 1;
+    if (pos >= bufPos_ && pos <= bufPos_ + (end_ - buf_)) {
+        cur_ = buf_ + (pos - bufPos_);
+        return;
+    }
+    bufPos_ = pos;
+    cur_ = end_ = buf_;
+}
+
+bool BinaryFile::Fill() {
+    const int64_t pos = Pos();
+    bufPos_ = pos;
+    cur_ = end_ = buf_;
+    if (pos > length_) return false;
+    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(fillSize_), length_ - pos + 1));
+    fillSize_ = std::min(fillSize_ * 2, kMaxFill);
+    ssize_t got;
+    do {
+        got = ::pread(fd_, buf_, want, pos - 1);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        // The file shrank under us or the disk failed: what is not there is 0.
+        length_ = pos - 1;
+        return false;
+    }
+    end_ = buf_ + got;
+    return true;
+}
+
+uint8_t BinaryFile::SlowByte() {
+    if (Fill()) return *cur_++;
+    pastEnd_ = true;
+    ++bufPos_;  // a read past the end still moves the position
+    return 0;
+}
+
+void BinaryFile::Read(uint8_t* out, size_t n) {
+    while (n > 0) {
+        if (cur_ == end_ && !Fill()) {
+            std::memset(out, 0, n);
+            pastEnd_ = true;
+            bufPos_ += static_cast<int64_t>(n);
+            return;
+        }
+        size_t take = std::min(n, static_cast<size_t>(end_ - cur_));
+        std::memcpy(out, cur_, take);
+        cur_ += take;
+        out += take;
+        n -= take;
+    }
+}
+
+template <class Find>
+int64_t BinaryFile::Scan(Find find) {
+    int64_t passed = 0;
+    for (;;) {  // ends at a hit or when Fill finds nothing more
+        if (cur_ < end_) {
+            const uint8_t* hit = find(cur_, end_);
+            passed += hit - cur_;
+            cur_ = const_cast<uint8_t*>(hit);
+            if (cur_ < end_) return passed;
+        }
+        if (!Fill()) return passed;
+    }
+}
+
+int64_t BinaryFile::SkipUntil(uint8_t x) {
+    return Scan([x](const uint8_t* p, const uint8_t* e) { return FindByte(p, e, x); });
+}
+
+int64_t BinaryFile::SkipUntilEither(uint8_t a, uint8_t b) {
+    return Scan([a, b](const uint8_t* p, const uint8_t* e) { return FindEither(p, e, a, b); });
+}
+
+int64_t BinaryFile::SkipWhile(uint8_t x) {
+    return Scan([x](const uint8_t* p, const uint8_t* e) { return FindOther(p, e, x); });
+}
+
+}  // namespace quorvane

@@ -1,0 +1,61 @@
+// Read-only, buffered access to one regular file with 1-based positions.
+// Bytes at or past the end read as 0 and turn Eof() true; the length is
+// taken once at open, so a file that grows meanwhile does not extend a walk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quorvane {
+
+class BinaryFile {
+public:
+    // Opens without blocking and without following into anything that is not
+    // a regular file. On failure returns null and sets `reason` to the text
+    // shown to the user ("Permission denied", "Not a regular file", ...).
+    static std::unique_ptr<BinaryFile> Open(const std::string& path, std::string& reason);
+
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    ~BinaryFile();
+
+    int64_t Length() const { return length_; }
+    // Position of the next byte to be read; 1 is the first byte.
+    int64_t Pos() const { return bufPos_ + (cur_ - buf_); }
+    // Any position is allowed; one below 1 lies nowhere, so reads there yield 0.
+    void Seek(int64_t pos);
+    void Skip(int64_t count) { Seek(Pos() + count); }
+    // True once a read has reached beyond the last byte (reset by Seek).
+    bool Eof() const { return pastEnd_; }
+    bool AtEnd() const { return Pos() > length_; }
+
+    uint8_t GetByte() { return cur_ < end_ ? *cur_++ : SlowByte(); }
+    // Fills `out` with the next `n` bytes, 0 for those past the end.
+    void Read(uint8_t* out, size_t n);
+
+    // Scans forward without reading byte by byte; each returns the number of
+    // bytes passed over and leaves the position on the byte found, or past
+    // the last byte when there is none.
+    int64_t SkipUntil(uint8_t x);
+    int64_t SkipUntilEither(uint8_t a, uint8_t b);
+    int64_t SkipWhile(uint8_t x);
+
+private:
+    BinaryFile(int fd, int64_t length);
+    uint8_t SlowByte();
+    bool Fill();  // loads the buffer at Pos(); false when nothing is left there
+    template <class Find> int64_t Scan(Find find);
+
+    int fd_;
+    int64_t length_;
+    std::unique_ptr<uint8_t[]> storage_;
+    size_t fillSize_;
+    uint8_t* buf_;
+    uint8_t* cur_;
+    uint8_t* end_;
+    int64_t bufPos_ = 1;
+    bool pastEnd_ = false;
+};
+
+}  // namespace quorvane

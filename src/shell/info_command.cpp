@@ -1,0 +1,49 @@
+#include "shell/info_command.h"
+
+#include <algorithm>
+#include <array>
+
+#include "readers/readers.h"
+
+namespace quorvane {
+
+namespace {
+// Alphabetical by key; several keys share a reader.
+constexpr std::array kExtensions = {
+    ExtensionRow{"bmp", "BmpInfo", BmpInfo},
+    ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"rle", "BmpInfo", BmpInfo},
+};
+}  // namespace
+
+std::span<const ExtensionRow> ExtensionTable() { return kExtensions; }
+
+std::string FormFilePath(std::string_view folder, std::string_view fileName) {
+    std::string path(folder);
+    path += '/';
+    path += fileName;
+    return path;
+}
+
+std::string ExtensionKey(std::string_view path) {
+    std::string key(path.substr(path.size() < 3 ? 0 : path.size() - 3));
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return key;
+}
+
+const ExtensionRow* FindReader(std::string_view key) {
+    auto row = std::find_if(kExtensions.begin(), kExtensions.end(), [&](const ExtensionRow& r) { return r.key == key; });
+    return row == kExtensions.end() ? nullptr : &*row;
+}
+
+const ExtensionRow* InspectPath(ReaderState& s, std::string_view path) {
+    s.BitmapFound = false;
+    s.FilePath = path;
+    const ExtensionRow* row = FindReader(ExtensionKey(s.FilePath));
+    if (row) row->reader(s);
+    s.Files.CloseAll();
+    return row;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,35 @@
+// The Info command: pick the reader by the last three characters of the path,
+// run it, close everything.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/reader_state.h"
+
+namespace quorvane {
+
+using ReaderProc = void (*)(ReaderState&);
+
+struct ExtensionRow {
+    std::string_view key;   // three lower-case characters
+    std::string_view name;  // the reader's name, as shown by quorvane-info --json
+    ReaderProc reader;
+};
+
+std::span<const ExtensionRow> ExtensionTable();
+
+// The folder path, one separator, and the file name, joined as they stand.
+std::string FormFilePath(std::string_view folder, std::string_view fileName);
+// The last three characters of the path, lower-cased (the whole path when shorter).
+std::string ExtensionKey(std::string_view path);
+// The row for a key, or null when no reader serves it.
+const ExtensionRow* FindReader(std::string_view key);
+
+// Runs one inspection of `path`: clears BitmapFound, sets FilePath, calls the
+// reader of its key (or none) and closes every open file. Returns the row
+// that ran, or null.
+const ExtensionRow* InspectPath(ReaderState& s, std::string_view path);
+
+}  // namespace quorvane

@@ -1,0 +1,49 @@
+#include "shell/reader_state.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+int16_t FileTable::Open(const std::string& path, std::string& reason) {
+    auto free = std::find(files_.begin(), files_.end(), nullptr);
+    if (free == files_.end()) {
+        reason = "Too many open files";
+        return 0;
+    }
+    *free = BinaryFile::Open(path, reason);
+    if (!*free) return 0;
+    return static_cast<int16_t>(free - files_.begin() + 1);
+}
+
+void FileTable::Close(int16_t num) {
+    if (num >= 1 && num <= kMaxFiles) files_[num - 1].reset();
+}
+
+void FileTable::CloseAll() {
+    for (auto& f : files_) f.reset();
+}
+
+int FileTable::OpenCount() const {
+    return static_cast<int>(std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f != nullptr; }));
+}
+
+ReaderState::ReaderState(Sink& sink) : Out(sink) {}
+
+namespace {
+std::string_view BaseName(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+bool OpenFilePath(ReaderState& s) {
+    std::string reason;
+    s.FileNum = s.Files.Open(s.FilePath, reason);
+    if (s.FileNum != 0) return true;
+    Warn(s, "Cannot open " + std::string(BaseName(s.FilePath)) + ": " + reason);
+    return false;
+}
+
+void CloseFile(ReaderState& s) { s.Files.Close(s.FileNum); }
+
+}  // namespace quorvane

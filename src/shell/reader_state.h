@@ -1,0 +1,70 @@
+// The state one inspection shares between the Info command and the readers,
+// handed to every reader by reference.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/binary_file.h"
+#include "shell/sink.h"
+
+namespace quorvane {
+
+inline constexpr std::string_view kAppTitle = "Quorvane";
+
+// Open files under small numbers, handed out lowest-free from 1.
+class FileTable {
+public:
+    static constexpr int kMaxFiles = 255;
+
+    // Returns the new number, or 0 with `reason` set.
+    int16_t Open(const std::string& path, std::string& reason);
+    BinaryFile* Get(int16_t num) const {
+        return num >= 1 && num <= kMaxFiles ? files_[num - 1].get() : nullptr;
+    }
+    void Close(int16_t num);  // a number that is not open is left alone
+    void CloseAll();
+    int OpenCount() const;
+
+private:
+    std::array<std::unique_ptr<BinaryFile>, kMaxFiles> files_;
+};
+
+struct ReaderState {
+    explicit ReaderState(Sink& sink);
+
+    Sink& Out;
+    FileTable Files;
+
+    std::string FilePath;
+    int16_t FileNum = 0;
+    bool IntelOrder = false;
+    char OneChar = 0;
+    bool BitmapFound = false;
+    bool SofAbort = false;
+    std::span<const std::string_view> TagName;        // TIFF tags 254..532
+    std::span<const std::string_view> FieldTypeName;  // TIFF field types 1..5
+
+    // The open file of `FileNum`, or null once it has been closed.
+    BinaryFile* File() const { return Files.Get(FileNum); }
+};
+
+// Opens `FilePath` under a fresh number in `FileNum`. When it cannot be
+// opened, shows one warning naming the file and the reason and returns false.
+bool OpenFilePath(ReaderState& s);
+void CloseFile(ReaderState& s);
+
+// Output helpers for the readers.
+inline void AppendInfo(ReaderState& s, std::string label, std::string value) {
+    s.Out.AppendLine(Line::Info(std::move(label), std::move(value)));
+}
+inline void AppendBare(ReaderState& s, std::string text) { s.Out.AppendLine(Line::Bare(std::move(text))); }
+inline void Warn(ReaderState& s, std::string_view text, std::string_view title = kAppTitle) {
+    s.Out.ShowMessage(text, Icon::Warning, title);
+}
+
+}  // namespace quorvane

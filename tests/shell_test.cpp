@@ -1,0 +1,307 @@
+// Byte primitives, file access and the Info command's dispatch.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "shell/info_command.h"
+#include "shell/primitives.h"
+#include "support/inspect.h"
+
+namespace quorvane {
+namespace {
+
+using test::Bytes;
+using test::RecordingSink;
+using test::TempDir;
+
+// A state with `bytes` open as FileNum.
+struct OpenState {
+    explicit OpenState(const std::string& bytes, bool intel = false) : state(sink) {
+        state.FilePath = dir.Write("f.bin", bytes).string();
+        EXPECT_TRUE(OpenFilePath(state));
+        state.IntelOrder = intel;
+    }
+    TempDir dir;
+    RecordingSink sink;
+    ReaderState state;
+};
+
+struct LongCase {
+    std::string bytes;
+    bool intel;
+    int32_t expected;
+};
+
+TEST(GetLong, AssemblesInEitherOrder) {
+    const LongCase cases[] = {
+        {Bytes({0x59, 0xA6, 0x6A, 0x95}), false, 1504078485},
+        {Bytes({0x95, 0x6A, 0xA6, 0x59}), true, 1504078485},
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF}), false, -1},
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF}), true, -1},
+        {Bytes({0x00, 0x00, 0x00, 0x80}), true, INT32_MIN},
+        {Bytes({0x80, 0x00, 0x00, 0x00}), false, INT32_MIN},
+        {Bytes({0x12}), true, 0x12},           // straddles the end: missing bytes are 0
+        {Bytes({0x12}), false, 0x12000000},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        OpenState o(c.bytes, c.intel);
+        EXPECT_EQ(GetLong(o.state), c.expected);
+        EXPECT_TRUE(o.sink.events.empty());
+    }
+}
+
+TEST(GetWord, IsUnsignedInEitherOrder) {
+    const struct {
+        std::string bytes;
+        bool intel;
+        int32_t expected;
+    } cases[] = {
+        {Bytes({0xFF, 0xFF}), true, 65535}, {Bytes({0xFF, 0xFF}), false, 65535},
+        {Bytes({0x01, 0x02}), true, 513},   {Bytes({0x01, 0x02}), false, 258},
+        {Bytes({0x01}), false, 256},        {"", true, 0},
+    };
+    for (const auto& c : cases) {
+        OpenState o(c.bytes, c.intel);
+        EXPECT_EQ(GetWord(o.state), c.expected);
+    }
+}
+
+TEST(GetByte, YieldsZeroPastTheEndAndSetsEof) {
+    OpenState o(Bytes({0xAB}));
+    BinaryFile* f = o.state.File();
+    EXPECT_EQ(GetByte(o.state), 0xAB);
+    EXPECT_EQ(o.state.OneChar, static_cast<char>(0xAB));
+    EXPECT_FALSE(f->Eof());
+    EXPECT_EQ(GetByte(o.state), 0);
+    EXPECT_TRUE(f->Eof());
+    EXPECT_EQ(GetWord(o.state), 0);
+    EXPECT_EQ(GetLong(o.state), 0);
+}
+
+TEST(GetByte, ReadsNothingOnceTheFileIsClosed) {
+    OpenState o(Bytes({1, 2, 3}));
+    CloseFile(o.state);
+    EXPECT_EQ(GetByte(o.state), 0);
+    EXPECT_EQ(GetWord(o.state), 0);
+    EXPECT_TRUE(o.sink.events.empty());
+}
+
+TEST(GetLong, TrapsEachFailedReadWithOneBox) {
+    RecordingSink sink;
+    ReaderState s(sink);
+    s.FileNum = 7;  // never opened
+    EXPECT_EQ(GetLong(s), 0);
+    ASSERT_EQ(sink.Messages().size(), 4u);
+    EXPECT_EQ(sink.Messages()[0].icon, Icon::None);
+    EXPECT_EQ(sink.Messages()[0].title, "Quorvane");
+    EXPECT_EQ(sink.Messages()[0].text, "Bad file descriptor");
+}
+
+TEST(CnvtInt, IsSignedBigEndian) {
+    EXPECT_EQ(CnvtInt(Bytes({1, 0})), 256);
+    EXPECT_EQ(CnvtInt(Bytes({255, 255})), -1);
+    EXPECT_EQ(CnvtInt(Bytes({0x80, 0})), -32768);
+    EXPECT_EQ(CnvtInt(Bytes({0x7F, 0xFF})), 32767);
+}
+
+TEST(CnvtLong, IsUnsignedBigEndian) {
+    EXPECT_EQ(CnvtLong(Bytes({255, 255, 255, 255})), 4294967295u);
+    EXPECT_EQ(CnvtLong(Bytes({0, 0, 1, 0})), 256u);
+    EXPECT_EQ(CnvtLong(Bytes({0x80, 0, 0, 0})), 2147483648u);
+}
+
+TEST(BinaryFile, PositionsCountFromOneAndSeekPastTheEnd) {
+    OpenState o(Bytes({10, 20, 30}));
+    BinaryFile* f = o.state.File();
+    EXPECT_EQ(f->Length(), 3);
+    EXPECT_EQ(f->Pos(), 1);
+    f->Seek(3);
+    EXPECT_EQ(f->GetByte(), 30);
+    EXPECT_EQ(f->Pos(), 4);
+    EXPECT_FALSE(f->Eof());
+    f->Seek(100);
+    EXPECT_EQ(f->GetByte(), 0);
+    EXPECT_TRUE(f->Eof());
+    f->Seek(1);
+    EXPECT_FALSE(f->Eof());
+    EXPECT_EQ(f->GetByte(), 10);
+    f->Seek(-5);  // lies nowhere
+    EXPECT_EQ(f->GetByte(), 0);
+}
+
+TEST(BinaryFile, ReadFillsZerosPastTheEnd) {
+    OpenState o(Bytes({1, 2}));
+    uint8_t out[4] = {9, 9, 9, 9};
+    o.state.File()->Read(out, 4);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], 0);
+    EXPECT_TRUE(o.state.File()->Eof());
+}
+
+TEST(BinaryFile, ScansAcrossBufferRefills) {
+    std::string bytes(700000, 'a');
+    bytes[300000] = 'x';
+    bytes[600001] = 'y';
+    OpenState o(bytes);
+    BinaryFile* f = o.state.File();
+    EXPECT_EQ(f->SkipUntil('x'), 300000);
+    EXPECT_EQ(f->Pos(), 300001);
+    EXPECT_EQ(f->GetByte(), 'x');
+    EXPECT_EQ(f->SkipUntilEither('y', 'z'), 300000);
+    EXPECT_EQ(f->GetByte(), 'y');
+    EXPECT_EQ(f->SkipWhile('a'), 700000 - 600002);
+    EXPECT_TRUE(f->AtEnd());
+    EXPECT_FALSE(f->Eof());
+    f->Seek(1);
+    EXPECT_EQ(f->SkipWhile('a'), 300000);
+    EXPECT_EQ(f->SkipUntil('q'), 400000);
+    EXPECT_TRUE(f->AtEnd());
+}
+
+TEST(BinaryFile, LengthIsTakenAtOpen) {
+    OpenState o(Bytes({1, 2}));
+    {
+        std::ofstream grow(o.state.FilePath, std::ios::app | std::ios::binary);
+        grow << "more";
+    }
+    BinaryFile* f = o.state.File();
+    EXPECT_EQ(f->Length(), 2);
+    f->Seek(3);
+    EXPECT_EQ(f->GetByte(), 0);
+}
+
+TEST(FileTable, HandsOutLowestFreeNumbers) {
+    TempDir dir;
+    const std::string path = dir.Write("a", "x").string();
+    FileTable t;
+    std::string reason;
+    EXPECT_EQ(t.Open(path, reason), 1);
+    EXPECT_EQ(t.Open(path, reason), 2);
+    EXPECT_EQ(t.Open(path, reason), 3);
+    t.Close(2);
+    t.Close(2);   // closing a closed number does nothing
+    t.Close(0);
+    t.Close(300);
+    EXPECT_EQ(t.Open(path, reason), 2);
+    t.CloseAll();
+    EXPECT_EQ(t.OpenCount(), 0);
+    EXPECT_EQ(t.Open(path, reason), 1);
+}
+
+TEST(OpenFilePath, RefusesWhatIsNotARegularFileWithOneWarning) {
+    TempDir dir;
+    const auto fifo = dir.path() / "pipe.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // must not block
+    const auto folder = dir.path() / "folder.bmp";
+    std::filesystem::create_directory(folder);
+    const auto sockPath = dir.path() / "sock.bmp";
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::filesystem::create_symlink("loop.bmp", dir.path() / "loop.bmp");
+
+    const struct {
+        std::filesystem::path path;
+        std::string message;
+    } cases[] = {
+        {fifo, "Cannot open pipe.bmp: Not a regular file"},
+        {folder, "Cannot open folder.bmp: Is a directory"},
+        {sockPath, "Cannot open sock.bmp: Not a regular file"},
+        {dir.path() / "missing.bmp", "Cannot open missing.bmp: No such file or directory"},
+        {dir.path() / "loop.bmp", "Cannot open loop.bmp: Too many levels of symbolic links"},
+        {"/dev/null.bmp", "Cannot open null.bmp: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        auto r = test::InspectFile(c.path);
+        EXPECT_TRUE(r.lines.empty()) << c.path;
+        ASSERT_EQ(r.messages.size(), 1u) << c.path;
+        EXPECT_EQ(r.messages[0].text, c.message);
+        EXPECT_EQ(r.messages[0].title, "Quorvane");
+        EXPECT_EQ(r.messages[0].icon, Icon::Warning);
+        EXPECT_EQ(r.openFilesAfter, 0);
+    }
+    close(sock);
+}
+
+TEST(OpenFilePath, ReportsAnUnreadableFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    auto p = dir.Write("secret.bmp", "BM");
+    chmod(p.c_str(), 0);
+    auto r = test::InspectFile(p);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].text, "Cannot open secret.bmp: Permission denied");
+}
+
+TEST(InfoCommand, KeyIsTheLastThreeCharactersLowerCased) {
+    const struct {
+        std::string path;
+        std::string key;
+        const char* reader;
+    } cases[] = {
+        {"/p/PHOTO.BMP", "bmp", "BmpInfo"},
+        {"/p/XBMP", "bmp", "BmpInfo"},
+        {"/p/a.DiB", "dib", "BmpInfo"},
+        {"/p/a.rle", "rle", "BmpInfo"},
+        {"/p/photo.jpeg", "peg", nullptr},
+        {"/p/AB", "/ab", nullptr},
+        {"ab", "ab", nullptr},
+        {"", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtensionKey(c.path), c.key);
+        const ExtensionRow* row = FindReader(c.key);
+        EXPECT_EQ(row ? row->name : std::string_view{}, c.reader ? std::string_view(c.reader) : std::string_view{});
+    }
+}
+
+TEST(InfoCommand, ExtensionTableIsSortedWithDistinctKeys) {
+    auto table = ExtensionTable();
+    for (size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].key, table[i].key);
+    for (const auto& row : table) EXPECT_EQ(row.key.size(), 3u);
+}
+
+TEST(InfoCommand, JoinsFolderAndNameWithOneSeparator) {
+    EXPECT_EQ(FormFilePath("/home/ann", "ROSE.CUT"), "/home/ann/ROSE.CUT");
+    EXPECT_EQ(FormFilePath("/", "ROSE.CUT"), "//ROSE.CUT");
+    EXPECT_EQ(FormFilePath("/tmp/", "a.bmp"), "/tmp//a.bmp");
+}
+
+TEST(InfoCommand, DoubledSeparatorStillReachesTheFile) {
+    TempDir dir;
+    dir.Write("a.bmp", "BM");
+    auto r = test::InspectFile(FormFilePath(dir.path().string() + "/", "a.bmp"));
+    EXPECT_EQ(r.reader, "BmpInfo");
+    EXPECT_EQ(r.lines.front(), "ID\t: BM");
+}
+
+TEST(InfoCommand, UnknownEndingListsNothing) {
+    auto r = test::InspectBytes("notes.txt", "hello");
+    EXPECT_EQ(r.reader, "");
+    EXPECT_TRUE(r.transcript.empty());
+}
+
+TEST(InfoCommand, ClearsBitmapFoundAndClosesEverything) {
+    TempDir dir;
+    RecordingSink sink;
+    ReaderState s(sink);
+    s.BitmapFound = true;
+    std::string reason;
+    s.Files.Open(dir.Write("x", "x").string(), reason);
+    InspectPath(s, dir.Write("a.bmp", "BM").string());
+    EXPECT_FALSE(s.BitmapFound);
+    EXPECT_EQ(s.Files.OpenCount(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,111 @@
+#include "support/inspect.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "shell/info_command.h"
+
+namespace quorvane::test {
+
+void RecordingSink::AppendLine(const Line& line) { events.push_back({false, line, {}}); }
+
+void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
+    events.push_back({true, {}, {std::string(text), icon, std::string(title)}});
+}
+
+std::vector<std::string> RecordingSink::Lines() const {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        if (!e.isMessage) out.emplace_back(ShownText(e.line.Text()));
+    return out;
+}
+
+std::vector<Message> RecordingSink::Messages() const {
+    std::vector<Message> out;
+    for (const auto& e : events)
+        if (e.isMessage) out.push_back(e.message);
+    return out;
+}
+
+namespace {
+const char* IconName(Icon icon) {
+    switch (icon) {
+        case Icon::Warning: return "warning";
+        case Icon::Information: return "information";
+        case Icon::None: return "none";
+    }
+    return "?";
+}
+}  // namespace
+
+std::vector<std::string> RecordingSink::Transcript() const {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (e.isMessage)
+            out.push_back("[" + e.message.title + "/" + IconName(e.message.icon) + "] " +
+                          std::string(ShownText(e.message.text)));
+        else
+            out.emplace_back(ShownText(e.line.Text()));
+    }
+    return out;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempDir::Write(const std::string& name, const std::string& bytes) const {
+    auto p = path_ / name;
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+}
+
+Result InspectFile(const std::filesystem::path& path) {
+    RecordingSink sink;
+    ReaderState state(sink);
+    const ExtensionRow* row = InspectPath(state, path.string());
+    Result r;
+    r.reader = row ? std::string(row->name) : "";
+    r.lines = sink.Lines();
+    r.messages = sink.Messages();
+    r.transcript = sink.Transcript();
+    r.openFilesAfter = state.Files.OpenCount();
+    return r;
+}
+
+Result InspectBytes(const std::string& name, const std::string& bytes) {
+    TempDir dir;
+    return InspectFile(dir.Write(name, bytes));
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+std::string Le16(int v) { return Bytes({v & 0xFF, v >> 8 & 0xFF}); }
+std::string Le32(int64_t v) {
+    return Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24 & 0xFF)});
+}
+std::string Be16(int v) { return Bytes({v >> 8 & 0xFF, v & 0xFF}); }
+std::string Be32(int64_t v) {
+    return Bytes({int(v >> 24 & 0xFF), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)});
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace quorvane::test

@@ -1,0 +1,74 @@
+// Test helpers: run the Info command over bytes or a file and record what
+// the reader showed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/reader_state.h"
+#include "shell/sink.h"
+
+namespace quorvane::test {
+
+struct Message {
+    std::string text;
+    Icon icon;
+    std::string title;
+};
+
+// One line of the list, or one message box, in the order they came.
+struct Event {
+    bool isMessage = false;
+    Line line;
+    Message message;
+};
+
+class RecordingSink : public Sink {
+public:
+    void AppendLine(const Line& line) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+
+    std::vector<Event> events;
+    // Lines as shown (TAB kept, cut at the first code 0), without messages.
+    std::vector<std::string> Lines() const;
+    std::vector<Message> Messages() const;
+    // Lines and messages in order; a message renders as "[TITLE/icon] TEXT".
+    std::vector<std::string> Transcript() const;
+};
+
+// A private folder that is removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Result {
+    std::string reader;  // empty when no reader ran
+    std::vector<std::string> lines;
+    std::vector<Message> messages;
+    std::vector<std::string> transcript;
+    int openFilesAfter = 0;
+};
+
+// Writes `bytes` to a file named `name` in a fresh folder and inspects it.
+Result InspectBytes(const std::string& name, const std::string& bytes);
+Result InspectFile(const std::filesystem::path& path);
+
+// Bytes from a list of values 0..255, for tiny fixtures: Bytes({0x42, 0x4D}).
+std::string Bytes(std::initializer_list<int> values);
+// Little-endian pieces for building headers.
+std::string Le16(int v);
+std::string Le32(int64_t v);
+std::string Be16(int v);
+std::string Be32(int64_t v);
+
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace quorvane::test
