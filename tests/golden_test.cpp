@@ -1,0 +1,43 @@
+// Files written by third-party tools, each beside NAME.expected: the lines and
+// boxes the inspection must give, one a line (boxes as "[TITLE/icon] TEXT").
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/inspect.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> GoldenFiles() {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(QUORVANE_FIXTURES)) {
+        fs::path expected = e.path();
+        expected += ".expected";
+        if (e.is_regular_file() && fs::exists(expected)) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+TEST(Golden, ThirdPartyFilesGiveTheirExpectedLines) {
+    const auto files = GoldenFiles();
+    EXPECT_FALSE(files.empty());
+    for (const auto& file : files) {
+        fs::path expected = file;
+        expected += ".expected";
+        EXPECT_EQ(Joined(test::InspectFile(file).transcript), test::ReadFile(expected))
+            << fs::relative(file, QUORVANE_FIXTURES);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
