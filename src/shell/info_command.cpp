@@ -10,8 +10,13 @@ namespace quorvane {
 namespace {
 // Alphabetical by key; several keys share a reader.
 constexpr std::array kExtensions = {
+    ExtensionRow{"art", "ArtInfo", ArtInfo},
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
+    ExtensionRow{"cut", "CutInfo", CutInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"hrz", "HrzInfo", HrzInfo},
+    ExtensionRow{"mac", "MacInfo", MacInfo},
+    ExtensionRow{"msp", "MspInfo", MspInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
 };
 }  // namespace
