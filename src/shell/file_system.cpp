@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "shell/format.h"
+
 namespace quorvane {
 
 namespace fs = std::filesystem;
@@ -36,8 +38,7 @@ std::optional<int64_t> NamedFileSize(const std::string& path, std::string& reaso
 namespace {
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, {}, lower, lower);
+    return std::ranges::equal(a, b, {}, AsciiLower, AsciiLower);
 }
 
 // Follows symlinks, so one that points nowhere is no file.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "readers/readers.h"
+#include "shell/format.h"
 
 namespace quorvane {
 
@@ -32,8 +33,7 @@ std::string FormFilePath(std::string_view folder, std::string_view fileName) {
 
 std::string ExtensionKey(std::string_view path) {
     std::string key(path.substr(path.size() < 3 ? 0 : path.size() - 3));
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
     return key;
 }
 
