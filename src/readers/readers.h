@@ -6,5 +6,10 @@
 namespace quorvane {
 
 void BmpInfo(ReaderState& s);
+void ImgInfo(ReaderState& s);
+void PcxInfo(ReaderState& s);
+void PicInfo(ReaderState& s);
+void RasInfo(ReaderState& s);
+void TgaInfo(ReaderState& s);
 
 }  // namespace quorvane

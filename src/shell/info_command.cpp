@@ -12,7 +12,13 @@ namespace {
 constexpr std::array kExtensions = {
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"gem", "ImgInfo", ImgInfo},
+    ExtensionRow{"img", "ImgInfo", ImgInfo},
+    ExtensionRow{"pcx", "PcxInfo", PcxInfo},
+    ExtensionRow{"pic", "PicInfo", PicInfo},
+    ExtensionRow{"ras", "RasInfo", RasInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
+    ExtensionRow{"tga", "TgaInfo", TgaInfo},
 };
 }  // namespace
 
