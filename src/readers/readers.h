@@ -6,6 +6,11 @@
 namespace quorvane {
 
 void BmpInfo(ReaderState& s);
+void PcxInfo(ReaderState& s);
+void TgaInfo(ReaderState& s);
+void RasInfo(ReaderState& s);
+void PicInfo(ReaderState& s);
+void ImgInfo(ReaderState& s);
 void MspInfo(ReaderState& s);
 void MacInfo(ReaderState& s);
 void CutInfo(ReaderState& s);

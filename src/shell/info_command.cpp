@@ -15,10 +15,16 @@ constexpr std::array kExtensions = {
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
     ExtensionRow{"cut", "CutInfo", CutInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"gem", "ImgInfo", ImgInfo},
     ExtensionRow{"hrz", "HrzInfo", HrzInfo},
+    ExtensionRow{"img", "ImgInfo", ImgInfo},
     ExtensionRow{"mac", "MacInfo", MacInfo},
     ExtensionRow{"msp", "MspInfo", MspInfo},
+    ExtensionRow{"pcx", "PcxInfo", PcxInfo},
+    ExtensionRow{"pic", "PicInfo", PicInfo},
+    ExtensionRow{"ras", "RasInfo", RasInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
+    ExtensionRow{"tga", "TgaInfo", TgaInfo},
 };
 }  // namespace
 
