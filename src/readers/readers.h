@@ -6,5 +6,7 @@
 namespace quorvane {
 
 void BmpInfo(ReaderState& s);
+void JpgInfo(ReaderState& s);
+void TifInfo(ReaderState& s);
 
 }  // namespace quorvane

@@ -12,7 +12,9 @@ namespace {
 constexpr std::array kExtensions = {
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"jpg", "JpgInfo", JpgInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
+    ExtensionRow{"tif", "TifInfo", TifInfo},
 };
 }  // namespace
 

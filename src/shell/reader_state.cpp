@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "readers/stream/tif_names.h"
+
 namespace quorvane {
 
 int16_t FileTable::Open(const std::string& path, std::string& reason) {
@@ -27,7 +29,7 @@ int FileTable::OpenCount() const {
     return static_cast<int>(std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f != nullptr; }));
 }
 
-ReaderState::ReaderState(Sink& sink) : Out(sink) {}
+ReaderState::ReaderState(Sink& sink) : Out(sink), TagName(kTagNames), FieldTypeName(kFieldTypeNames) {}
 
 namespace {
 std::string_view BaseName(std::string_view path) {
