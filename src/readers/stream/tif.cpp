@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "readers/readers.h"
@@ -52,15 +54,22 @@ std::string AsciiText(BinaryFile& f, int32_t offset, int64_t& budget) {
     return FileText(text);
 }
 
-// 15 significant digits, a blank where a minus sign would stand, no zero
-// before the point, exponent form from 1E+15 up and below 1E-4.
+// The rational form's sign: a minus when negative, a blank otherwise.
+std::string SignedText(bool negative, std::string_view magnitude) {
+    std::string text(negative ? "-" : " ");
+    text += magnitude;
+    return text;
+}
+
+// 15 significant digits, no zero before the point, exponent form from 1E+15
+// up and below 1E-4.
 std::string RationalForm(double v) {
     char buf[32];
     const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::general, 15).ptr;
     std::string digits(buf, end);
     std::replace(digits.begin(), digits.end(), 'e', 'E');
     if (digits.starts_with("0.")) digits.erase(0, 1);
-    return (v < 0 ? "-" : " ") + digits;
+    return SignedText(v < 0, digits);
 }
 
 std::string RationalText(ReaderState& s, int32_t offset) {
@@ -68,7 +77,7 @@ std::string RationalText(ReaderState& s, int32_t offset) {
     const int32_t numerator = GetLong(s);
     const int32_t denominator = GetLong(s);
     // No quotient to show: the fraction as stored, signed like the quotient.
-    if (denominator == 0) return (numerator < 0 ? "" : " ") + Num(numerator) + "/0";
+    if (denominator == 0) return SignedText(numerator < 0, Num(std::abs(int64_t{numerator})) + "/0");
     return RationalForm(static_cast<double>(numerator) / denominator);
 }
 
