@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -37,6 +38,8 @@ inline constexpr std::pair<int, std::string_view> kNamedTags[] = {
     {529, "YCbCrCoefficients"}, {530, "YCbCrSubSampling"}, {531, "YCbCrPositioning"},
     {532, "ReferenceBlackWhite"},
 };
+
+static_assert(std::size(kNamedTags) == 77);
 
 constexpr auto MakeTagNames() {
     std::array<std::string_view, kLastTiffTag - kFirstTiffTag + 1> names{};
