@@ -16,5 +16,7 @@ void MacInfo(ReaderState& s);
 void CutInfo(ReaderState& s);
 void ArtInfo(ReaderState& s);
 void HrzInfo(ReaderState& s);
+void JpgInfo(ReaderState& s);
+void TifInfo(ReaderState& s);
 
 }  // namespace quorvane

@@ -18,6 +18,7 @@ constexpr std::array kExtensions = {
     ExtensionRow{"gem", "ImgInfo", ImgInfo},
     ExtensionRow{"hrz", "HrzInfo", HrzInfo},
     ExtensionRow{"img", "ImgInfo", ImgInfo},
+    ExtensionRow{"jpg", "JpgInfo", JpgInfo},
     ExtensionRow{"mac", "MacInfo", MacInfo},
     ExtensionRow{"msp", "MspInfo", MspInfo},
     ExtensionRow{"pcx", "PcxInfo", PcxInfo},
@@ -25,6 +26,7 @@ constexpr std::array kExtensions = {
     ExtensionRow{"ras", "RasInfo", RasInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
     ExtensionRow{"tga", "TgaInfo", TgaInfo},
+    ExtensionRow{"tif", "TifInfo", TifInfo},
 };
 }  // namespace
 
