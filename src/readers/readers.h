@@ -6,5 +6,6 @@
 namespace quorvane {
 
 void BmpInfo(ReaderState& s);
+void GifInfo(ReaderState& s);
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@ namespace {
 constexpr std::array kExtensions = {
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"gif", "GifInfo", GifInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
 };
 }  // namespace
