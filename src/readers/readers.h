@@ -7,5 +7,6 @@ namespace quorvane {
 
 void BmpInfo(ReaderState& s);
 void GifInfo(ReaderState& s);
+void IffInfo(ReaderState& s);
 
 }  // namespace quorvane

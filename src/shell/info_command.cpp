@@ -13,6 +13,8 @@ constexpr std::array kExtensions = {
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
     ExtensionRow{"gif", "GifInfo", GifInfo},
+    ExtensionRow{"iff", "IffInfo", IffInfo},
+    ExtensionRow{"lbm", "IffInfo", IffInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
 };
 }  // namespace
