@@ -8,5 +8,6 @@ namespace quorvane {
 void BmpInfo(ReaderState& s);
 void GifInfo(ReaderState& s);
 void IffInfo(ReaderState& s);
+void WpgInfo(ReaderState& s);
 
 }  // namespace quorvane
