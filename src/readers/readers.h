@@ -8,6 +8,7 @@ namespace quorvane {
 void BmpInfo(ReaderState& s);
 void GifInfo(ReaderState& s);
 void IffInfo(ReaderState& s);
+void WmfInfo(ReaderState& s);
 void WpgInfo(ReaderState& s);
 
 }  // namespace quorvane

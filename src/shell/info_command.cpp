@@ -16,6 +16,7 @@ constexpr std::array kExtensions = {
     ExtensionRow{"iff", "IffInfo", IffInfo},
     ExtensionRow{"lbm", "IffInfo", IffInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
+    ExtensionRow{"wmf", "WmfInfo", WmfInfo},
     ExtensionRow{"wpg", "WpgInfo", WpgInfo},
 };
 }  // namespace
