@@ -20,8 +20,9 @@ struct GifHeader {
     }
 };
 
-const Lines kHeaderLines = {"Signature\t: GIF89a", "Screen Width\t: 320", "Screen Height\t: 200", "Bits\t: 1",
-                            "Colors\t: 2",         "Background\t: 0",    "Aspect\t: 0",          "Global color map\t: No"};
+const Lines kHeaderLines = {"Signature\t: GIF89a", "Screen Width\t: 320", "Screen Height\t: 200",
+                            "Bits\t: 1",           "Colors\t: 2",         "Background\t: 0",
+                            "Aspect\t: 0",         "Global color map\t: No"};
 
 Lines HeaderAnd(const Lines& more) {
     Lines all = kHeaderLines;

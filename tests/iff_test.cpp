@@ -159,8 +159,8 @@ TEST(IffInfo, BitmapHeaderReadsTwentyBytesWhateverItsSize) {
     // A 4-byte BMHD still reads 20 bytes, on into the next chunk's header ("BO"
     // as Left, "DY" as Top); that chunk is found all the same by the stored size.
     auto r = Inspect(Form() + "BMHD" + Be32(4) + Be16(1) + Be16(2) + Chunk("BODY", ""));
-    EXPECT_EQ(r.lines, FormAnd({"Width\t: 1", "Height\t: 2", "Top\t: 17497", "Left\t: 16975",
-                                "Color planes\t: 0", "Masking\t: No mask present", "Compression\t: Uncompressed", "X Aspect\t: 0",
+    EXPECT_EQ(r.lines, FormAnd({"Width\t: 1", "Height\t: 2", "Top\t: 17497", "Left\t: 16975", "Color planes\t: 0",
+                                "Masking\t: No mask present", "Compression\t: Uncompressed", "X Aspect\t: 0",
                                 "Page Width\t: 0", "Page Height\t: 0", "Chunk Name\t: BODY", "Chunk Size\t: 0"}));
 }
 
