@@ -18,5 +18,9 @@ void ArtInfo(ReaderState& s);
 void HrzInfo(ReaderState& s);
 void JpgInfo(ReaderState& s);
 void TifInfo(ReaderState& s);
+void GifInfo(ReaderState& s);
+void IffInfo(ReaderState& s);
+void WpgInfo(ReaderState& s);
+void WmfInfo(ReaderState& s);
 
 }  // namespace quorvane

@@ -16,9 +16,12 @@ constexpr std::array kExtensions = {
     ExtensionRow{"cut", "CutInfo", CutInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
     ExtensionRow{"gem", "ImgInfo", ImgInfo},
+    ExtensionRow{"gif", "GifInfo", GifInfo},
     ExtensionRow{"hrz", "HrzInfo", HrzInfo},
+    ExtensionRow{"iff", "IffInfo", IffInfo},
     ExtensionRow{"img", "ImgInfo", ImgInfo},
     ExtensionRow{"jpg", "JpgInfo", JpgInfo},
+    ExtensionRow{"lbm", "IffInfo", IffInfo},
     ExtensionRow{"mac", "MacInfo", MacInfo},
     ExtensionRow{"msp", "MspInfo", MspInfo},
     ExtensionRow{"pcx", "PcxInfo", PcxInfo},
@@ -27,6 +30,8 @@ constexpr std::array kExtensions = {
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
     ExtensionRow{"tga", "TgaInfo", TgaInfo},
     ExtensionRow{"tif", "TifInfo", TifInfo},
+    ExtensionRow{"wmf", "WmfInfo", WmfInfo},
+    ExtensionRow{"wpg", "WpgInfo", WpgInfo},
 };
 }  // namespace
 
