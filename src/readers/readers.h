@@ -6,5 +6,10 @@
 namespace quorvane {
 
 void BmpInfo(ReaderState& s);
+void MspInfo(ReaderState& s);
+void MacInfo(ReaderState& s);
+void CutInfo(ReaderState& s);
+void ArtInfo(ReaderState& s);
+void HrzInfo(ReaderState& s);
 
 }  // namespace quorvane

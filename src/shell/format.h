@@ -19,6 +19,9 @@ std::string Hex(uint64_t v);
 inline std::string Hex16(int16_t v) { return Hex(static_cast<uint16_t>(v)); }
 inline std::string Hex32(int32_t v) { return Hex(static_cast<uint32_t>(v)); }
 
+// Lower-cases A..Z only: file endings and names are compared byte by byte.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // Bytes of a file read as Windows-1252 text, turned into UTF-8. Zero bytes
 // are kept: the list shows a line up to its first one.
 std::string FileText(std::string_view bytes);

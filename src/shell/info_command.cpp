@@ -4,14 +4,20 @@
 #include <array>
 
 #include "readers/readers.h"
+#include "shell/format.h"
 
 namespace quorvane {
 
 namespace {
 // Alphabetical by key; several keys share a reader.
 constexpr std::array kExtensions = {
+    ExtensionRow{"art", "ArtInfo", ArtInfo},
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
+    ExtensionRow{"cut", "CutInfo", CutInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"hrz", "HrzInfo", HrzInfo},
+    ExtensionRow{"mac", "MacInfo", MacInfo},
+    ExtensionRow{"msp", "MspInfo", MspInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
 };
 }  // namespace
@@ -27,8 +33,7 @@ std::string FormFilePath(std::string_view folder, std::string_view fileName) {
 
 std::string ExtensionKey(std::string_view path) {
     std::string key(path.substr(path.size() < 3 ? 0 : path.size() - 3));
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
     return key;
 }
 

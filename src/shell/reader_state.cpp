@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/file_system.h"
+
 namespace quorvane {
 
 int16_t FileTable::Open(const std::string& path, std::string& reason) {
@@ -29,18 +31,11 @@ int FileTable::OpenCount() const {
 
 ReaderState::ReaderState(Sink& sink) : Out(sink) {}
 
-namespace {
-std::string_view BaseName(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-}  // namespace
-
 bool OpenFilePath(ReaderState& s) {
     std::string reason;
     s.FileNum = s.Files.Open(s.FilePath, reason);
     if (s.FileNum != 0) return true;
-    Warn(s, "Cannot open " + std::string(BaseName(s.FilePath)) + ": " + reason);
+    Warn(s, "Cannot open " + FileName(s.FilePath) + ": " + reason);
     return false;
 }
 
