@@ -1,0 +1,143 @@
+// quorvane-info end to end: plain and JSON output, headings, exit statuses, -r.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/child_process.h"
+#include "support/inspect.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::RunInfo;
+using test::TempDir;
+
+const fs::path kBmp = fs::path(QUORVANE_FIXTURES) / "bmp" / "netpbm-7x5-8.bmp";
+const fs::path kOs2 = fs::path(QUORVANE_FIXTURES) / "bmp" / "netpbm-os2-7x5-24.bmp";
+
+std::string Expected(const fs::path& fixture) { return test::ReadFile(fixture.string() + ".expected"); }
+
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> objects;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) objects.push_back(json::parse(line));
+    return objects;
+}
+
+// The JSON events of a transcript without boxes: "LABEL\t: VALUE" or bare text.
+json EventsOf(const std::string& transcript) {
+    json events = json::array();
+    std::istringstream in(transcript);
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find("\t: ");
+        if (tab == std::string::npos)
+            events.push_back({{"text", line}});
+        else
+            events.push_back({{"label", line.substr(0, tab)}, {"value", line.substr(tab + 3)}});
+    }
+    return events;
+}
+
+TEST(Cli, PrintsTheLinesAsTheListShowsThem) {
+    auto r = RunInfo({kBmp.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, Expected(kBmp));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, SeveralFilesGetAHeadingEachLikeHead) {
+    auto r = RunInfo({kBmp.string(), kOs2.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "==> " + kBmp.string() + " <==\n" + Expected(kBmp) + "\n==> " + kOs2.string() + " <==\n" +
+                         Expected(kOs2));
+}
+
+TEST(Cli, WarningsGoToStandardErrorAtTheirPlace) {
+    TempDir dir;
+    const auto missing = (dir.path() / "gone.bmp").string();
+    auto r = RunInfo({kBmp.string(), missing});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "quorvane-info: " + missing + ": Quorvane: Cannot open gone.bmp: No such file or directory\n");
+    EXPECT_EQ(r.out, "==> " + kBmp.string() + " <==\n" + Expected(kBmp) + "\n==> " + missing + " <==\n");
+}
+
+TEST(Cli, JsonGivesOneObjectPerFileWithEventsInOrder) {
+    TempDir dir;
+    const auto missing = (dir.path() / "gone.bmp").string();
+    const auto notes = dir.Write("notes.txt", "hello").string();
+    const auto os2 = dir.Write("o\xC3\xA9.bmp", test::ReadFile(kOs2)).string();  // a UTF-8 name stays as it is
+    auto r = RunInfo({"--json", os2, missing, notes});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "");
+    const auto objects = JsonLines(r.out);
+    ASSERT_EQ(objects.size(), 3u);
+
+    EXPECT_EQ(objects[0]["path"], os2);
+    EXPECT_EQ(objects[0]["reader"], "BmpInfo");
+    EXPECT_EQ(objects[0]["events"], EventsOf(Expected(kOs2)));
+    EXPECT_EQ(objects[0]["events"].back(), json({{"text", "Bitmap from OS/2"}}));
+
+    EXPECT_EQ(objects[1], json({{"path", missing},
+                                {"reader", "BmpInfo"},
+                                {"events", {{{"message", "Cannot open gone.bmp: No such file or directory"},
+                                             {"title", "Quorvane"},
+                                             {"icon", "warning"}}}}}));
+    EXPECT_EQ(objects[2], json({{"path", notes}, {"reader", nullptr}, {"events", json::array()}}));
+}
+
+TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
+    TempDir dir;
+    const auto folder = dir.path() / "pictures";
+    fs::create_directory(folder);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{kBmp.string()}, 0},
+        {{(dir.path() / "notes.txt").string()}, 0},  // no reader: nothing to say, nothing wrong
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{(dir.path() / "gone.bmp").string()}, 1},
+        {{kBmp.string(), (dir.path() / "gone.bmp").string(), kOs2.string()}, 1},
+        {{folder.string()}, 1},  // a folder needs -r
+        {{}, 2},
+        {{"--bogus", kBmp.string()}, 2},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(RunInfo(c.args).exitCode, c.status) << shown;
+    }
+}
+
+TEST(Cli, RecursionInspectsServedFilesInSortedOrderWithoutEnteringLinkedFolders) {
+    TempDir dir;
+    const std::string bmp = test::ReadFile(kBmp);
+    fs::create_directories(dir.path() / "top" / "b");
+    fs::create_directories(dir.path() / "elsewhere");
+    dir.Write("top/b/inner.bmp", bmp);
+    dir.Write("top/B.BMP", bmp);
+    dir.Write("top/a.dib", bmp);
+    dir.Write("top/c.txt", "not served");
+    dir.Write("elsewhere/hidden.bmp", bmp);
+    fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "top" / "linked");
+
+    const auto top = (dir.path() / "top").string();
+    auto r = RunInfo({"--json", "-r", top});
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<std::string> paths;
+    for (const auto& o : JsonLines(r.out)) paths.push_back(o["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{top + "/B.BMP", top + "/a.dib", top + "/b/inner.bmp"}));
+
+    // The folder named on the command line is entered even through a link.
+    auto linked = RunInfo({"-r", top + "/linked"});
+    EXPECT_EQ(linked.out, "==> " + top + "/linked/hidden.bmp <==\n" + Expected(kBmp));
+}
+
+}  // namespace
+}  // namespace quorvane
