@@ -1,0 +1,65 @@
+// quorvane: the window. Browse folders, click a file, read its header.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/command_line.h"
+#include "gui/form1.h"
+#include "gui/prompter.h"
+
+using namespace quorvane::gui;
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Qt ends with qFatal, which aborts with a core dump, when it cannot reach the
+// display; while the application starts up, say so plainly and exit instead.
+void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        defaultHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "quorvane: cannot open the window: %s\n", qPrintable(message.section('\n', 0, 0)));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const Request request = ReadCommandLine(arguments, QDir::currentPath());
+    Print(stdout, request.output);
+    Print(stderr, request.error);
+    if (request.exitCode >= 0) return request.exitCode;
+
+    if (!HaveDisplay()) {
+        Print(stderr, QStringLiteral("quorvane: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                                     "not set).\nStart it from a desktop session, or list a file's header in a "
+                                     "terminal with: quorvane-info FILE\n"));
+        return 1;
+    }
+
+    defaultHandler = qInstallMessageHandler(StartupMessage);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(defaultHandler);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
+
+    Prompter prompter;
+    const QFileInfo start(request.startPath);
+    Form1 window(start.isDir() ? start.absoluteFilePath() : start.absolutePath(), prompter);
+    window.show();
+    if (start.isFile()) window.OpenPath(start.absoluteFilePath());  // a file named at start is inspected at once
+    return app.exec();
+}
