@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTreeView>
 #include <algorithm>
@@ -62,7 +63,6 @@ Form1::Form1(const QString& startFolder, Prompter& prompter, QWidget* parent)
     : QWidget(parent), prompter_(prompter), state_(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     setAcceptDrops(true);
     CreateControls();
     SetAppearance();
@@ -93,6 +93,14 @@ void Form1::CreateControls() {
     Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Dir1->header()->setStretchLastSection(false);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::Dir1_Change);
+    // The folders above the current one are read in the background; as each
+    // comes in, sort it at once (the model would later) and keep the current
+    // folder in view.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (loaded == folder_ || !folder_.startsWith(loaded)) return;
+        folders_->sort(0);
+        ShowCurrentFolder();
+    });
 
     File1 = Named(new FileList(Frame1), "File1");
     File1->setModel(files_);
@@ -182,7 +190,15 @@ bool Form1::OpenPath(const QString& path) {
 void Form1::OpenFolder(const QString& folder) {
     const QModelIndex index = folders_->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);  // expands every folder above it
+    ShowCurrentFolder();
+}
+
+void Form1::ShowCurrentFolder() {
+    const QModelIndex current = Dir1->currentIndex();
+    Dir1->scrollTo(current, QAbstractItemView::PositionAtCenter);  // also expands every folder above it
+    // Across, show where its name starts, not the middle of the widest row.
+    QScrollBar* across = Dir1->horizontalScrollBar();
+    across->setValue(across->value() + Dir1->visualRect(current).left() - 2 * Dir1->indentation());
 }
 
 void Form1::Dir1_Change(const QModelIndex& current) {

@@ -49,6 +49,7 @@ private:
     void SetAppearance();
     void Dir1_Change(const QModelIndex& current);
     void OpenFolder(const QString& folder);
+    void ShowCurrentFolder();
     void CopyLines() const;
 
     Prompter& prompter_;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     defaultHandler = qInstallMessageHandler(StartupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));  // desktops find the icon and name by it
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
 
     Prompter prompter;
     const QFileInfo start(request.startPath);

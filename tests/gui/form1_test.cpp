@@ -2,6 +2,7 @@
 // message boxes and the beep answered by a stand-in.
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -153,6 +155,40 @@ private Q_SLOTS:
         QCOMPARE(w.form.size(), expected);
         QCOMPARE(w.form.minimumSize(), expected);
         QCOMPARE(w.form.maximumSize(), expected);
+    }
+
+    void dir1ShowsTheStartFolderInItsTree_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("subfolder") << "sub";
+        QTest::newRow("inside a dot folder") << ".cache/inner";
+    }
+
+    void dir1ShowsTheStartFolderInItsTree() {
+        QFETCH(QString, folder);
+        QVERIFY(QDir(dir_->path()).mkpath(folder));
+        Window w(Path(folder));
+        auto* folders = static_cast<QFileSystemModel*>(w.Dir1()->model());
+        const QModelIndex current = w.Dir1()->currentIndex();
+        QCOMPARE(folders->filePath(current), Path(folder));
+        QCOMPARE(w.form.Folder(), Path(folder));
+        for (QModelIndex i = current; i.isValid(); i = i.parent()) QVERIFY(w.Dir1()->isExpanded(i));
+        QCOMPARE(folders->filePath(w.Dir1()->model()->index(0, 0, w.Dir1()->rootIndex())), QStringLiteral("/"));
+        // Once the folders above it have been read and sorted, it is in view.
+        const QModelIndex root = folders->index(QStringLiteral("/"));
+        const int rootFolders = int(QDir("/").entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
+        auto sortedAndInView = [&] {
+            QStringList names;
+            for (int row = 0; row < folders->rowCount(root); ++row) names << folders->index(row, 0, root).data().toString();
+            QStringList sorted = names;
+            QCollator collator;
+            collator.setNumericMode(true);
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::sort(sorted.begin(), sorted.end(), collator);
+            const QRect row = w.Dir1()->visualRect(current);
+            return names.size() >= rootFolders && names == sorted && row.top() >= 0 &&
+                   row.bottom() < w.Dir1()->viewport()->height();
+        };
+        QTRY_VERIFY(sortedAndInView());
     }
 
     void clickOnFileFillsTheList() {
