@@ -31,7 +31,8 @@ Request ReadCommandLine(const QStringList& arguments, const QString& currentFold
 
     const QFileInfo start(QDir(currentFolder), paths.isEmpty() ? QStringLiteral(".") : paths.first());
     if (!start.exists()) return Fail(paths.first() + QStringLiteral(": No such file or directory"));
-    if (!start.isDir() && !start.isFile()) return Fail(paths.first() + QStringLiteral(": Not a folder or regular file"));
+    if (!start.isDir() && !start.isFile())
+        return Fail(paths.first() + QStringLiteral(": Not a folder or regular file"));
     return {QDir::cleanPath(start.absoluteFilePath()), -1, {}, {}};
 }
 

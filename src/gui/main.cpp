@@ -23,7 +23,10 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         defaultHandler(type, context, message);
         return;
     }
-    std::fprintf(stderr, "quorvane: cannot open the window: %s\n", qPrintable(message.section('\n', 0, 0)));
+    // Qt's own text here ("Reinstalling the application may fix this problem") misleads.
+    std::fprintf(stderr,
+                 "quorvane: cannot open the window: no usable display (DISPLAY=\"%s\", WAYLAND_DISPLAY=\"%s\")\n",
+                 qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -38,9 +41,12 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const Request request = ReadCommandLine(arguments, QDir::currentPath());
+    Request request;
+    {
+        // Without a display yet: a plain application reads the command line (and names the program in --help).
+        QCoreApplication reading(argc, argv);
+        request = ReadCommandLine(QCoreApplication::arguments(), QDir::currentPath());
+    }
     Print(stdout, request.output);
     Print(stderr, request.error);
     if (request.exitCode >= 0) return request.exitCode;

@@ -151,7 +151,8 @@ private Q_SLOTS:
         QVERIFY(!w.File1()->SelectedEntry().isValid());
         QCOMPARE(w.form.windowTitle(), QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
         // 11940 x 9285 twips at the screen's logical dpi, and the size is fixed.
-        const QSize expected(qRound(11940 * w.form.logicalDpiX() / 1440.0), qRound(9285 * w.form.logicalDpiY() / 1440.0));
+        const QSize expected(qRound(11940 * w.form.logicalDpiX() / 1440.0),
+                             qRound(9285 * w.form.logicalDpiY() / 1440.0));
         QCOMPARE(w.form.size(), expected);
         QCOMPARE(w.form.minimumSize(), expected);
         QCOMPARE(w.form.maximumSize(), expected);
@@ -178,7 +179,8 @@ private Q_SLOTS:
         const int rootFolders = int(QDir("/").entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
         auto sortedAndInView = [&] {
             QStringList names;
-            for (int row = 0; row < folders->rowCount(root); ++row) names << folders->index(row, 0, root).data().toString();
+            for (int row = 0; row < folders->rowCount(root); ++row)
+                names << folders->index(row, 0, root).data().toString();
             QStringList sorted = names;
             QCollator collator;
             collator.setNumericMode(true);
