@@ -1,5 +1,6 @@
 // GEM IMG: a run of big-endian 16-bit words, read one by one with GetWord.
 #include <array>
+#include <string>
 #include <cstdint>
 #include <iterator>
 #include <string_view>

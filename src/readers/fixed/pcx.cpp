@@ -19,7 +19,6 @@ constexpr Named<uint8_t> kPcxVersions[] = {
     {5, "3.0 (or later)"},
 };
 
-
 }  // namespace
 
 void PcxInfo(ReaderState& s) {

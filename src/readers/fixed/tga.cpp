@@ -20,7 +20,6 @@ constexpr Named<uint8_t> kTgaImageTypes[] = {
     {11, "Run-length encoded monochrome"},
 };
 
-
 // Image descriptor bits: line order and pixel order within a line.
 constexpr uint8_t kTopFirst = 32;
 constexpr uint8_t kRightToLeft = 16;
