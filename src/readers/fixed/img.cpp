@@ -1,8 +1,8 @@
 // GEM IMG: a run of big-endian 16-bit words, read one by one with GetWord.
 #include <array>
-#include <string>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "readers/readers.h"
