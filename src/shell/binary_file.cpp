@@ -75,8 +75,11 @@ void BinaryFile::Seek(int64_t pos) {
         cur_ = buf_ + (pos - bufPos_);
         return;
     }
+    // A jump elsewhere starts a new run of reads: read small again until the
+    // reads show they go on (directories that point all over the file).
     bufPos_ = pos;
     cur_ = end_ = buf_;
+    fillSize_ = kFirstFill;
 }
 
 bool BinaryFile::Fill() {

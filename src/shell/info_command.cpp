@@ -15,10 +15,23 @@ constexpr std::array kExtensions = {
     ExtensionRow{"bmp", "BmpInfo", BmpInfo},
     ExtensionRow{"cut", "CutInfo", CutInfo},
     ExtensionRow{"dib", "BmpInfo", BmpInfo},
+    ExtensionRow{"gem", "ImgInfo", ImgInfo},
+    ExtensionRow{"gif", "GifInfo", GifInfo},
     ExtensionRow{"hrz", "HrzInfo", HrzInfo},
+    ExtensionRow{"iff", "IffInfo", IffInfo},
+    ExtensionRow{"img", "ImgInfo", ImgInfo},
+    ExtensionRow{"jpg", "JpgInfo", JpgInfo},
+    ExtensionRow{"lbm", "IffInfo", IffInfo},
     ExtensionRow{"mac", "MacInfo", MacInfo},
     ExtensionRow{"msp", "MspInfo", MspInfo},
+    ExtensionRow{"pcx", "PcxInfo", PcxInfo},
+    ExtensionRow{"pic", "PicInfo", PicInfo},
+    ExtensionRow{"ras", "RasInfo", RasInfo},
     ExtensionRow{"rle", "BmpInfo", BmpInfo},
+    ExtensionRow{"tga", "TgaInfo", TgaInfo},
+    ExtensionRow{"tif", "TifInfo", TifInfo},
+    ExtensionRow{"wmf", "WmfInfo", WmfInfo},
+    ExtensionRow{"wpg", "WpgInfo", WpgInfo},
 };
 }  // namespace
 

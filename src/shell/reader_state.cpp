@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "readers/stream/tif_names.h"
 #include "shell/file_system.h"
 
 namespace quorvane {
@@ -29,7 +30,7 @@ int FileTable::OpenCount() const {
     return static_cast<int>(std::count_if(files_.begin(), files_.end(), [](const auto& f) { return f != nullptr; }));
 }
 
-ReaderState::ReaderState(Sink& sink) : Out(sink) {}
+ReaderState::ReaderState(Sink& sink) : Out(sink), TagName(kTagNames), FieldTypeName(kFieldTypeNames) {}
 
 bool OpenFilePath(ReaderState& s) {
     std::string reason;

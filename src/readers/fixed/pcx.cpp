@@ -1,0 +1,56 @@
+// PCX: the 128-byte paint file header, read as one record.
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+struct PcxVersion {
+    uint8_t code;
+    std::string_view text;
+};
+
+// Named after the paint program's release that wrote the header.
+constexpr PcxVersion kPcxVersions[] = {
+    {0, "2.5"},
+    {2, "2.8 Palette included"},
+    {3, "2.8 Use default palette"},
+    {5, "3.0 (or later)"},
+};
+
+std::string_view VersionText(uint8_t code) {
+    const auto* row = std::ranges::find(kPcxVersions, code, &PcxVersion::code);
+    return row == std::end(kPcxVersions) ? "Unknown" : row->text;
+}
+
+}  // namespace
+
+void PcxInfo(ReaderState& s) {
+    if (!OpenFilePath(s)) return;
+    const auto h = ReadRecord<128>(s);  // PcxHeader
+    s.Files.CloseAll();
+
+    // The window edges are signed 16-bit, so the span needs 32 bits: -65534 to 65536.
+    const int32_t width = int32_t{h.i16(8)} - h.i16(4) + 1;
+    const int32_t height = int32_t{h.i16(10)} - h.i16(6) + 1;
+
+    AppendInfo(s, "Manufacturer", Num(h.u8(0)));
+    AppendInfo(s, "PC Paintbrush Ver.", std::string(VersionText(h.u8(1))));
+    AppendInfo(s, "Encoding", Num(h.u8(2)));
+    AppendInfo(s, "Bits per pixel", Num(h.u8(3)));  // per plane, as stored
+    AppendInfo(s, "Width", Num(width));
+    AppendInfo(s, "Height", Num(height));
+    AppendInfo(s, "Horiz. Resolution", Num(h.i16(12)));
+    AppendInfo(s, "Vert. Resolution", Num(h.i16(14)));
+    AppendInfo(s, "Color planes", Num(h.u8(65)));
+    AppendInfo(s, "Bytes per line", Num(h.i16(66)));
+    AppendInfo(s, "Palette type", h.i16(68) == 1 ? "Color" : "Gray scale");
+}
+
+}  // namespace quorvane

@@ -1,0 +1,73 @@
+// PIC: the 17-byte paint file header, read as one record.
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+// Display adapter modes by letter, 'A' first; D and J share a text.
+constexpr std::array<std::string_view, 15> kPicVideoModes = {
+    "CGA 4 color",           // A
+    "PCjr/Tandy 1000",       // B
+    "CGA 2 color",           // C
+    "EGA low resolution",    // D
+    "EGA 2 color",           // E
+    "EGA 4 color",           // F
+    "EGA 16 color",          // G
+    "Hercules monochrome",   // H
+    "Plantronic",            // I
+    "EGA low resolution",    // J
+    "AT&T or Toshiba 3100",  // K
+    "VGA 256 color",         // L
+    "VGA 16 color",          // M
+    "Hercules InColor",      // N
+    "VGA monochrome",        // O
+};
+
+constexpr std::array<std::string_view, 5> kPicPaletteTypes = {
+    "No palette", "One byte of color for a CGA border", "PCjr palette", "EGA palette", "VGA palette",
+};
+
+std::string VideoText(uint8_t letter) {
+    const int index = letter - 'A';  // upper case only
+    return std::string(index >= 0 && index < std::ssize(kPicVideoModes) ? kPicVideoModes[index] : "Unknown");
+}
+
+std::string PaletteText(int16_t type) {
+    return std::string(type >= 0 && type < std::ssize(kPicPaletteTypes) ? kPicPaletteTypes[type] : "Unknown");
+}
+
+}  // namespace
+
+void PicInfo(ReaderState& s) {
+    if (!OpenFilePath(s)) return;
+    const auto h = ReadRecord<17>(s);  // PicHeader
+    s.Files.CloseAll();
+
+    // Plane info: high nibble is planes less one, low nibble bits in one plane.
+    const uint8_t planeInfo = h.u8(10);
+    const int planes = planeInfo / 16 + 1;
+    const int bitsPerPixel = planes * (planeInfo % 16);
+
+    AppendInfo(s, "Mark", Hex(h.u16(0)));
+    AppendInfo(s, "Width", Num(h.i16(2)));
+    AppendInfo(s, "Height", Num(h.i16(4)));
+    AppendInfo(s, "Top", Num(h.i16(8)));
+    AppendInfo(s, "Left", Num(h.i16(6)));
+    AppendInfo(s, "Bits per pixel", Num(bitsPerPixel));
+    AppendInfo(s, "Color planes", Num(planes));
+    AppendInfo(s, "EMark", Num(h.u8(11)));
+    AppendInfo(s, "Video", VideoText(h.u8(12)));
+    AppendInfo(s, "Palette", PaletteText(h.i16(13)));
+    AppendInfo(s, "Palette size", Num(h.i16(15)));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,182 @@
+// GIF: the header and logical screen, then a scan of the whole file for block
+// introducers. Every "," starts an image block and every "!" an extension,
+// wherever it stands; everything else is passed over.
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/primitives.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr uint8_t kImageIntroducer = ',';
+constexpr uint8_t kExtensionIntroducer = '!';
+
+constexpr uint8_t kPlainTextLabel = 0x01;
+constexpr uint8_t kControlLabel = 0xF9;
+constexpr uint8_t kCommentLabel = 0xFE;
+constexpr uint8_t kApplicationLabel = 0xFF;
+
+constexpr std::array<std::string_view, 8> kDisposal = {
+    "No disposal specified",      "Do not dispose",             "Dispose to background color",
+    "Dispose to previous graphic", "Unknown disposal procedure", "Unknown disposal procedure",
+    "Unknown disposal procedure", "Unknown disposal procedure",
+};
+
+std::string YesNo(bool flag) { return flag ? "Yes" : "No"; }
+
+// Colour tables are passed over by reading them, 3 * 2^(code+1) bytes.
+void PassOverColorTable(BinaryFile& f, int code) {
+    std::array<uint8_t, 3 * 256> discard;
+    f.Read(discard.data(), 3u << (code + 1));
+}
+
+// One sub-block of `size` data bytes, read in one piece. Returns false when a
+// byte is 0 or lies past the end: the position is then just after that byte,
+// and only the bytes before it are added to `gathered`.
+bool TakeSubBlock(BinaryFile& f, int size, std::string* gathered) {
+    std::array<char, 255> data;
+    const int64_t start = f.Pos();
+    f.Read(reinterpret_cast<uint8_t*>(data.data()), static_cast<size_t>(size));
+    const void* zero = std::memchr(data.data(), 0, static_cast<size_t>(size));
+    const auto accepted = zero ? static_cast<const char*>(zero) - data.data() : size;
+    if (gathered) gathered->append(data.data(), static_cast<size_t>(accepted));
+    if (!zero) return true;
+    f.Seek(start + accepted + 1);
+    return false;
+}
+
+// Sub-blocks until the first zero data byte or the end of the file. A size
+// byte of 0 does not stop it: the next byte is taken as the next size.
+void ZeroByteSkip(ReaderState& s, std::string* gathered = nullptr) {
+    BinaryFile& f = *s.File();
+    for (;;) {
+        const int size = GetByte(s);
+        if (f.Eof() || !TakeSubBlock(f, size, gathered)) return;
+    }
+}
+
+void ImageBlock(ReaderState& s) {
+    AppendBare(s, "Image block");
+    const auto d = ReadRecord<9>(s);  // GifImageDescriptor
+    AppendInfo(s, "Image Left", Num(d.i16(0)));
+    AppendInfo(s, "Image Top", Num(d.i16(2)));
+    AppendInfo(s, "Image Width", Num(d.i16(4)));
+    AppendInfo(s, "Image Height", Num(d.i16(6)));
+    const uint8_t flags = d.u8(8);
+    const bool localMap = flags & 0x80;
+    if (localMap) {
+        AppendInfo(s, "Image bits", Num((flags & 7) + 1));
+        PassOverColorTable(*s.File(), flags & 7);
+    }
+    AppendInfo(s, "Local color map", YesNo(localMap));
+    AppendInfo(s, "Interlaced", YesNo(flags & 0x40));
+
+    GetByte(s);  // LZW code size
+    while (const int size = GetByte(s)) s.File()->Skip(size);
+}
+
+void PlainTextBlock(ReaderState& s) {
+    AppendBare(s, "Plain text block");
+    const auto r = ReadRecord<13>(s);  // GifPlainTextRecord
+    AppendInfo(s, "Fore color", Num(r.u8(11)));
+    AppendInfo(s, "Back color", Num(r.u8(12)));
+    AppendInfo(s, "Text location (top)", Num(r.i16(3)));
+    AppendInfo(s, "Text location (left)", Num(r.i16(1)));
+    AppendInfo(s, "Grid width", Num(r.i16(5)));
+    AppendInfo(s, "Grid height", Num(r.i16(7)));
+    AppendInfo(s, "Cell width", Num(r.u8(9)));
+    AppendInfo(s, "Cell height", Num(r.u8(10)));
+    std::string text;
+    ZeroByteSkip(s, &text);
+    AppendInfo(s, "Text", FileText(text));
+}
+
+void ControlBlock(ReaderState& s) {
+    const auto r = ReadRecord<6>(s);  // GifControlRecord, terminator included
+    const uint8_t flags = r.u8(1);
+    const int16_t delay = r.i16(2);
+    AppendInfo(s, "Control block", std::string(kDisposal[flags >> 2 & 7]));
+    if (flags & 0x02) AppendInfo(s, "User input required, delay for", Num(delay) + " seconds");
+    AppendInfo(s, "Delay Time", Num(delay));
+    if (flags & 0x01)
+        AppendInfo(s, "Transparent color", Num(r.u8(4)));
+    else
+        AppendBare(s, "No transparent color");
+}
+
+// Only the first sub-block is shown; the rest is left to the scan. Returns
+// false when a zero byte or the end of the file inside it ends the reader.
+bool CommentBlock(ReaderState& s) {
+    const int size = GetByte(s);
+    std::string comment;
+    if (!TakeSubBlock(*s.File(), size, &comment)) return false;
+    s.Out.ShowMessage(FileText(comment), Icon::None, "Comment Extension");
+    AppendInfo(s, "Comment extension", Num(size) + " characters");
+    return true;
+}
+
+void ApplicationBlock(ReaderState& s) {
+    const auto r = ReadRecord<12>(s);  // GifApplicationRecord
+    AppendInfo(s, "Application identification string", FileText(r.text(1, 8)));
+    AppendInfo(s, "Application authorization string", FileText(r.text(9, 3)));
+    ZeroByteSkip(s);
+}
+
+// Returns false when the block has ended the reader.
+bool ExtensionBlock(ReaderState& s) {
+    switch (GetByte(s)) {
+        case kPlainTextLabel: PlainTextBlock(s); break;
+        case kControlLabel: ControlBlock(s); break;
+        case kCommentLabel: return CommentBlock(s);
+        case kApplicationLabel: ApplicationBlock(s); break;
+        default:
+            AppendBare(s, "Unknown control block");
+            ZeroByteSkip(s);
+    }
+    return true;
+}
+
+void ScreenDescriptor(ReaderState& s) {
+    const auto h = ReadRecord<13>(s);  // GifHeader
+    const uint8_t flags = h.u8(10);
+    const int n = flags & 7;
+    AppendInfo(s, "Signature", FileText(h.text(0, 6)));
+    AppendInfo(s, "Screen Width", Num(h.i16(6)));
+    AppendInfo(s, "Screen Height", Num(h.i16(8)));
+    AppendInfo(s, "Bits", Num(n + 1));
+    AppendInfo(s, "Colors", Num(1 << (n + 1)));
+    AppendInfo(s, "Background", Num(h.u8(11)));
+    AppendInfo(s, "Aspect", Num(h.u8(12)));
+    const bool globalMap = flags & 0x80;
+    if (globalMap) PassOverColorTable(*s.File(), n);
+    AppendInfo(s, "Global color map", YesNo(globalMap));
+}
+
+}  // namespace
+
+void GifInfo(ReaderState& s) {
+    if (!OpenFilePath(s)) return;
+    ScreenDescriptor(s);
+    BinaryFile& f = *s.File();
+    for (;;) {
+        // Bytes between blocks are passed over by a search of the buffer, not one by one.
+        f.SkipUntilEither(kImageIntroducer, kExtensionIntroducer);
+        const int introducer = GetByte(s);
+        if (introducer == kImageIntroducer) {
+            ImageBlock(s);
+        } else if (introducer == kExtensionIntroducer) {
+            if (!ExtensionBlock(s)) break;
+        } else if (f.Eof()) {
+            break;
+        }
+    }
+    CloseFile(s);
+}
+
+}  // namespace quorvane

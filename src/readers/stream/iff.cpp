@@ -1,0 +1,87 @@
+// IFF ILBM: the 12-byte form header, then the chunks one after another at the
+// top level, up to "BODY" or the end of the file. Groups are not entered.
+#include <array>
+#include <string>
+
+#include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/primitives.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kMasking = {
+    "No mask present", "Mask present", "Mask w/transparent color", "Lasso mask"};
+
+constexpr uint64_t kLongestText = 40;  // longer TEXT chunks are listed by name and size
+
+std::string MaskingName(uint8_t value) {
+    return std::string(value < kMasking.size() ? kMasking[value] : "Unknown");
+}
+
+std::string CompressionName(uint8_t value) { return value == 1 ? "Compressed" : "Uncompressed"; }
+
+std::string Int16Text(const Record<20>& r, size_t off) { return Num(CnvtInt(r.text(off, 2))); }
+
+void BitmapHeader(ReaderState& s) {
+    const auto r = ReadRecord<20>(s);  // BmhdRecord
+    AppendInfo(s, "Width", Int16Text(r, 0));
+    AppendInfo(s, "Height", Int16Text(r, 2));
+    AppendInfo(s, "Top", Int16Text(r, 6));
+    AppendInfo(s, "Left", Int16Text(r, 4));
+    AppendInfo(s, "Color planes", Num(r.u8(8)));
+    AppendInfo(s, "Masking", MaskingName(r.u8(9)));
+    AppendInfo(s, "Compression", CompressionName(r.u8(10)));
+    AppendInfo(s, "X Aspect", Num(r.u8(14)));
+    AppendInfo(s, "Page Width", Int16Text(r, 16));
+    AppendInfo(s, "Page Height", Int16Text(r, 18));
+}
+
+void ShortText(ReaderState& s, uint64_t paddedSize) {
+    std::array<uint8_t, kLongestText> text{};
+    s.File()->Read(text.data(), paddedSize);
+    AppendInfo(s, "Text", FileText(std::string_view(reinterpret_cast<const char*>(text.data()), paddedSize)));
+}
+
+// Lists one chunk whose header has just been read; the data is read only
+// where it is shown.
+void ListChunk(ReaderState& s, const std::string& name, uint64_t paddedSize) {
+    if (name == "BMHD") {
+        BitmapHeader(s);
+    } else if (name == "CMAP") {
+        AppendInfo(s, "Color map size", Num(paddedSize));
+    } else if (name == "TEXT" && paddedSize <= kLongestText) {
+        ShortText(s, paddedSize);
+    } else {
+        AppendInfo(s, "Chunk Name", FileText(name));
+        AppendInfo(s, "Chunk Size", Num(paddedSize));
+    }
+}
+
+}  // namespace
+
+void IffInfo(ReaderState& s) {
+    if (!OpenFilePath(s)) return;
+    const auto h = ReadRecord<12>(s);  // IffHeader
+    AppendInfo(s, "Type", FileText(h.text(0, 4)));
+    AppendInfo(s, "Size", Num(CnvtLong(h.text(4, 4))));
+    AppendInfo(s, "SubType", FileText(h.text(8, 4)));
+
+    BinaryFile& f = *s.File();
+    // Each chunk moves the position on by at least its 8-byte header.
+    while (!f.AtEnd()) {
+        const auto chunk = ReadRecord<8>(s);
+        const int64_t dataStart = f.Pos();
+        const std::string name = chunk.text(0, 4);
+        const uint32_t size = CnvtLong(chunk.text(4, 4));
+        const uint64_t paddedSize = uint64_t{size} + (size & 1);  // up to 2^32
+        ListChunk(s, name, paddedSize);
+        f.Seek(dataStart + static_cast<int64_t>(paddedSize));
+        if (name == "BODY") break;
+    }
+    CloseFile(s);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,192 @@
+// JPEG: the start-of-image check, the JFIF header, then a walk from marker to
+// marker that lists frame headers, shows comments and skips every other
+// segment by its length, up to the first scan, image start or image end.
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/primitives.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int16_t kSoi = 0xD8;
+constexpr int16_t kComment = 0xFE;
+
+// What JpgNextMarker gives instead of a code when it has closed the file.
+constexpr int16_t kGarbage = -1;    // bytes other than 0xFF came before the marker
+constexpr int16_t kEndOfFile = -2;  // the file ended before a marker code
+
+// The frame-header (SOFn) codes and their process names.
+constexpr std::pair<int16_t, std::string_view> kProcesses[] = {
+    {0xC0, "Baseline"},
+    {0xC1, "Extended sequential"},
+    {0xC2, "Progressive"},
+    {0xC3, "Lossless"},
+    {0xC5, "Differential sequential"},
+    {0xC6, "Differential progressive"},
+    {0xC7, "Differential lossless"},
+    {0xC9, "Extended sequential, arithmetic coding"},
+    {0xCA, "Progressive, arithmetic coding"},
+    {0xCB, "Lossless, arithmetic coding"},
+    {0xCD, "Differential sequential, arithmetic coding"},
+    {0xCE, "Differential progressive, arithmetic coding"},
+    {0xCF, "Differential lossless, arithmetic coding"},
+};
+
+// The codes that end the walk, with the line each leaves.
+constexpr std::pair<int16_t, std::string_view> kEndMarkers[] = {
+    {0xDA, "Start of scan"},
+    {0xD8, "Start of image"},
+    {0xD9, "End of image"},
+};
+
+constexpr std::array<std::string_view, 3> kDensityUnits = {"None", "Dots per Inch", "Dots per Centimeter"};
+
+template <size_t N>
+const std::string_view* Find(const std::pair<int16_t, std::string_view> (&table)[N], int16_t code) {
+    for (const auto& [c, text] : table)
+        if (c == code) return &text;
+    return nullptr;
+}
+
+std::string_view ProcessName(int16_t code) {
+    const std::string_view* name = Find(kProcesses, code);
+    return name ? *name : "Unknown";
+}
+
+int16_t JpgCheckSoi(ReaderState& s) {
+    const int16_t first = GetByte(s);
+    const int16_t second = GetByte(s);
+    if (first == 0xFF && second == kSoi) return kSoi;
+    Warn(s, "Not a JPEG file");
+    CloseFile(s);
+    return -1;
+}
+
+// JfifHeader, the 18 bytes after the start-of-image code; listed only when
+// its identifier says JFIF.
+void JfifLines(ReaderState& s, const Record<18>& h) {
+    if (h.text(4, 5) != std::string_view("JFIF\0", 5)) return;
+    AppendBare(s, "JFIF Image");
+    AppendInfo(s, "Version", Num(h.u8(9)) + "." + Num(h.u8(10)));
+    const uint8_t units = h.u8(11);
+    AppendInfo(s, "Resolution Units", std::string(units < kDensityUnits.size() ? kDensityUnits[units] : "Unknown"));
+    if (units != 0) {
+        AppendInfo(s, "XDensity", Num(h.u16be(12)));
+        AppendInfo(s, "YDensity", Num(h.u16be(14)));
+    } else {
+        AppendInfo(s, "Aspect Ratio", Num(h.u16be(12)) + ":" + Num(h.u16be(14)));
+    }
+    AppendInfo(s, "XThumbnail", Num(h.u8(16)));
+    AppendInfo(s, "YThumbnail", Num(h.u8(17)));
+}
+
+// Searches the buffer for the next 0xFF and over any run of fill bytes after
+// it; returns the code that follows, or kGarbage / kEndOfFile after warning
+// and closing the file.
+int16_t JpgNextMarker(ReaderState& s) {
+    BinaryFile& f = *s.File();
+    const int64_t garbage = f.SkipUntil(0xFF);
+    f.SkipWhile(0xFF);
+    if (f.AtEnd()) {
+        // A truncated file must not look complete.
+        Warn(s, "Unexpected end of JPEG file");
+        CloseFile(s);
+        return kEndOfFile;
+    }
+    const int16_t code = GetByte(s);
+    if (garbage == 0) return code;
+    Warn(s, "Garbage found in JPEG file");
+    CloseFile(s);
+    return kGarbage;
+}
+
+// The body length of a segment after its self-counting length word, or -1
+// after warning and closing the file when that word is below 2.
+int32_t JpgBodyLength(ReaderState& s) {
+    const int32_t length = GetWord(s);
+    if (length >= 2) return length - 2;
+    Warn(s, "Errroneous JPEG marker length");
+    CloseFile(s);
+    return -1;
+}
+
+// Each returns false once it has closed the file.
+bool JpgSkipSegment(ReaderState& s) {
+    const int32_t body = JpgBodyLength(s);
+    if (body < 0) return false;
+    s.File()->Skip(body);
+    return true;
+}
+
+bool JpgComment(ReaderState& s) {
+    const int32_t body = JpgBodyLength(s);
+    if (body < 0) return false;
+    std::string bytes(static_cast<size_t>(body), '\0');
+    s.File()->Read(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    s.Out.ShowMessage(FileText(ShownText(bytes)), Icon::Information, "JPEG Comment");
+    return true;
+}
+
+void JpgFrameInfo(ReaderState& s, int16_t code) {
+    const int32_t length = GetWord(s);
+    const int32_t precision = GetByte(s);
+    const int32_t lines = GetWord(s);
+    const int32_t samplesPerLine = GetWord(s);
+    const int32_t components = GetByte(s);
+    AppendInfo(s, "Process", std::string(ProcessName(code)));
+    AppendInfo(s, "Width", Num(samplesPerLine));
+    AppendInfo(s, "Height", Num(lines));
+    AppendInfo(s, "Color components", Num(components));
+    AppendInfo(s, "Bits per sample", Num(precision));
+    if (length == 8 + 3 * components) {
+        s.File()->Skip(3 * components);  // component specifications, not listed
+        return;
+    }
+    Warn(s, "Bogus SOF marker length");
+    CloseFile(s);
+    s.SofAbort = true;
+}
+
+void JpgWalk(ReaderState& s) {
+    for (;;) {
+        const int16_t code = JpgNextMarker(s);
+        if (code == kEndOfFile) return;
+        if (code == kGarbage) {
+            Warn(s, "Error ocurred", "JPEG Reader");
+            return;
+        }
+        if (Find(kProcesses, code)) {
+            JpgFrameInfo(s, code);
+            if (s.SofAbort) return;
+        } else if (const std::string_view* endLine = Find(kEndMarkers, code)) {
+            AppendBare(s, std::string(*endLine));
+            return;
+        } else if (!(code == kComment ? JpgComment(s) : JpgSkipSegment(s))) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void JpgInfo(ReaderState& s) {
+    s.IntelOrder = false;
+    s.SofAbort = false;
+    if (!OpenFilePath(s)) return;
+    if (JpgCheckSoi(s) != kSoi) {
+        Warn(s, "Expected SOI marker first");
+        CloseFile(s);
+        return;
+    }
+    JfifLines(s, ReadRecord<18>(s));
+    JpgWalk(s);
+}
+
+}  // namespace quorvane

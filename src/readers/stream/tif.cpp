@@ -1,0 +1,133 @@
+// TIFF: the file header and the entries of the first image file directory,
+// each entry named by its tag and field type, with its value.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/readers.h"
+#include "readers/stream/tif_names.h"
+#include "shell/format.h"
+#include "shell/primitives.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+struct TiffDirEntry {
+    int32_t tag;
+    int32_t type;
+    int32_t count;
+    int32_t value;  // the value itself, or the offset of the values
+};
+
+enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
+
+// Makes the byte at zero-based `offset` the next one read. A negative offset
+// cannot be a place in the file: it lies past the end, where reads yield 0.
+void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() + 1 : int64_t{offset} + 1); }
+
+std::string OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value) + "  Length = " + Num(e.count); }
+
+// The text at `offset` up to its zero byte or the end of the file. All texts
+// of a directory draw on one budget, the file's length: texts in their own
+// places never reach it, while many entries pointing into one long text
+// cannot make the listing grow with the square of the file.
+std::string AsciiText(BinaryFile& f, int32_t offset, int64_t& budget) {
+    SeekOffset(f, offset);
+    std::string text;
+    uint8_t chunk[512];
+    while (budget > 0) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(sizeof chunk, budget));
+        f.Read(chunk, n);  // 0 past the end, so the end stops the text too
+        const auto* zero = static_cast<const uint8_t*>(std::memchr(chunk, 0, n));
+        const size_t take = zero ? static_cast<size_t>(zero - chunk) : n;
+        text.append(reinterpret_cast<const char*>(chunk), take);
+        budget -= static_cast<int64_t>(take);
+        if (zero) break;
+    }
+    return FileText(text);
+}
+
+// The rational form's sign: a minus when negative, a blank otherwise.
+std::string SignedText(bool negative, std::string_view magnitude) {
+    std::string text(negative ? "-" : " ");
+    text += magnitude;
+    return text;
+}
+
+// 15 significant digits, no zero before the point, exponent form from 1E+15
+// up and below 1E-4.
+std::string RationalForm(double v) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::general, 15).ptr;
+    std::string digits(buf, end);
+    std::replace(digits.begin(), digits.end(), 'e', 'E');
+    if (digits.starts_with("0.")) digits.erase(0, 1);
+    return SignedText(v < 0, digits);
+}
+
+std::string RationalText(ReaderState& s, int32_t offset) {
+    SeekOffset(*s.File(), offset);
+    const int32_t numerator = GetLong(s);
+    const int32_t denominator = GetLong(s);
+    // No quotient to show: the fraction as stored, signed like the quotient.
+    if (denominator == 0) return SignedText(numerator < 0, Num(std::abs(int64_t{numerator})) + "/0");
+    return RationalForm(static_cast<double>(numerator) / denominator);
+}
+
+std::string ValueText(ReaderState& s, const TiffDirEntry& e, int64_t& textBudget) {
+    // The count field is unsigned in the file: a negative one stands for many values.
+    const bool single = e.count == 0 || e.count == 1;
+    // Byte and Unsigned Int values sit at the front of the field as stored.
+    const auto field = static_cast<uint32_t>(e.value);
+    switch (e.type) {
+        case kByte: return single ? Num(s.IntelOrder ? field & 0xFF : field >> 24) : OffsetForm(e);
+        case kAscii: return AsciiText(*s.File(), e.value, textBudget);
+        case kUnsignedInt: return single ? Num(s.IntelOrder ? field & 0xFFFF : field >> 16) : OffsetForm(e);
+        case kUnsignedLong: return single ? Num(e.value) : OffsetForm(e);
+        case kRational: return RationalText(s, e.value);
+        default: return "";
+    }
+}
+
+std::string_view TypeName(const ReaderState& s, int32_t type) {
+    if (type >= 1 && static_cast<size_t>(type) <= s.FieldTypeName.size()) return s.FieldTypeName[type - 1];
+    const int32_t later = type - kRational - 1;
+    if (later >= 0 && static_cast<size_t>(later) < kLaterFieldTypeNames.size()) return kLaterFieldTypeNames[later];
+    return "Unknown";
+}
+
+}  // namespace
+
+void TifInfo(ReaderState& s) {
+    if (!OpenFilePath(s)) return;
+    const auto head = ReadRecord<4>(s);  // byte-order mark, version
+    s.IntelOrder = head.text(0, 2) == "II";
+    AppendInfo(s, "Number Type", s.IntelOrder ? "Intel" : "Motorola");
+    const int32_t firstIfd = GetLong(s);
+    AppendInfo(s, "Version", Num(head.u8(s.IntelOrder ? 2 : 3)));  // the low-order byte only
+    AppendInfo(s, "Offset", Num(firstIfd));
+
+    SeekOffset(*s.File(), firstIfd);
+    const int32_t number = GetWord(s);
+    AppendInfo(s, "Number", Num(number));
+    // The whole directory is read before any value: rendering values seeks.
+    std::vector<TiffDirEntry> entries(static_cast<size_t>(number));
+    for (auto& e : entries) e = {GetWord(s), GetWord(s), GetLong(s), GetLong(s)};  // braces read in order
+
+    int64_t textBudget = s.File()->Length();
+    for (const auto& e : entries) {
+        if (e.tag < kFirstTiffTag || e.tag > kLastTiffTag) continue;
+        AppendInfo(s, "Tag", std::string(s.TagName[static_cast<size_t>(e.tag - kFirstTiffTag)]));
+        AppendInfo(s, "Type", std::string(TypeName(s, e.type)) + " = " + ValueText(s, e, textBudget));
+    }
+    s.Files.CloseAll();
+}
+
+}  // namespace quorvane

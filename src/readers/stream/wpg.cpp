@@ -1,0 +1,74 @@
+// WPG: the 16-byte header, then every record from the first record offset to
+// the end of the file. Only record heads are read; data is passed over by
+// setting the position.
+#include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/primitives.h"
+#include "shell/record.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int16_t kBitmapRecord = 11;
+constexpr int16_t kColorMapRecord = 14;
+
+// Distance from the byte after the record type to the next record, from the
+// length field: a byte, a word, or two words with the top bit of the first set.
+int64_t RecordDistance(ReaderState& s) {
+    const int64_t a = GetByte(s);
+    if (a < 255) return a + 1;
+    const int64_t w1 = GetWord(s);
+    if (w1 < 32768) return w1 + 3;
+    const int64_t w2 = GetWord(s);
+    return (w1 - 32768) * 65536 + w2 + 5;
+}
+
+void BitmapRecord(ReaderState& s) {
+    AppendInfo(s, "Width", Num(GetWord(s)));
+    AppendInfo(s, "Height", Num(GetWord(s)));
+    AppendInfo(s, "Bits", Num(GetWord(s)));
+    AppendBare(s, "Bitmap found");
+    s.BitmapFound = true;
+}
+
+// Offsets count from 0 here, file positions from 1. Every record moves the
+// walk on by at least two bytes; it runs while two bytes remain.
+void WalkRecords(ReaderState& s, int64_t p) {
+    BinaryFile& f = *s.File();
+    do {
+        f.Seek(p + 1);
+        const int16_t type = GetByte(s);
+        const int64_t q = p + 1;
+        const int64_t d = RecordDistance(s);
+        if (type == kBitmapRecord)
+            BitmapRecord(s);
+        else if (type == kColorMapRecord)
+            AppendBare(s, "Color map found");
+        p = q + d;
+    } while (p < f.Length() - 1);
+}
+
+}  // namespace
+
+void WpgInfo(ReaderState& s) {
+    s.IntelOrder = true;
+    if (!OpenFilePath(s)) return;
+    const auto h = ReadRecord<16>(s);  // WpgHeader
+    const int32_t firstRecord = h.i32(4);
+    AppendInfo(s, "ID", FileText(h.text(1, 3)));
+    AppendInfo(s, "First record offset", Num(firstRecord));
+    AppendInfo(s, "Product", Num(h.u8(8)));
+    AppendInfo(s, "File type", Num(h.u8(9)));
+    AppendInfo(s, "Major Version", Num(h.u8(10)));
+    AppendInfo(s, "Minor Version", Num(h.u8(11)));
+    AppendInfo(s, "Encryption", Num(h.i16(12)));
+    AppendInfo(s, "Reserved", Num(h.i16(14)));
+
+    // An offset below 0 names no record: there is nothing to walk.
+    if (firstRecord >= 0) WalkRecords(s, firstRecord);
+    s.Files.CloseAll();
+    if (!s.BitmapFound) AppendBare(s, "No Bitmap found");
+}
+
+}  // namespace quorvane
