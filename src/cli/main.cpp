@@ -75,6 +75,9 @@ int InspectJson(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines go out through std::cout alone; unsynchronised streams print a walk's
+    // millions of lines several times faster.
+    std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
     app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
