@@ -52,6 +52,11 @@ TEST(CutInfo, PaletteIsFoundWhateverTheCaseOfItsName) {
         {"Rose.Cut", {"rOSE.pAl"}, "Rose.pal"},
         {"ROSE.CUT", {"ROSE.pal"}, "ROSE.pal"},
         {"xcut", {"XPAL"}, "xpal"},           // no dot is looked for
+        {"\xC3\x89T\xC3\x89.CUT", {"\xC3\xA9t\xC3\xA9.PAL"}, "\xC3\x89T\xC3\x89.pal"},  // ÉTÉ finds été
+        {"\xD0\xA0\xD0\x9E\xD0\x97\xD0\x90.cut", {"\xD1\x80\xD0\xBE\xD0\xB7\xD0\xB0.pal"},
+         "\xD0\xA0\xD0\x9E\xD0\x97\xD0\x90.pal"},  // РОЗА finds роза
+        {"\xC3\xA9.cut", {"\xC3\xA8.pal"}, ""},       // é is not è
+        {"a\xFF.cut", {"A\xFF.PAL"}, "a\xFF.pal"},     // a byte that is no UTF-8 matches itself
         {"rose.cut", {"rosa.pal"}, ""},
         {"rose.cut", {"rose.pal.bak"}, ""},
         {".rose.cut", {".rose.pal"}, ""},     // a dot file is hidden

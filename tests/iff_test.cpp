@@ -44,11 +44,7 @@ Lines BmhdLines(const std::string& masking = "No mask present", const std::strin
 }
 
 test::Result Inspect(const std::string& bytes, const std::string& name = "x.iff") {
-    auto r = test::InspectBytes(name, bytes);
-    EXPECT_EQ(r.reader, "IffInfo");
-    EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(r.openFilesAfter, 0);
-    return r;
+    return test::InspectQuiet(name, bytes, "IffInfo");
 }
 
 TEST(IffInfo, TypicalBitmapStopsAfterTheBody) {

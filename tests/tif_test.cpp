@@ -201,18 +201,28 @@ TEST(TifInfo, AFullDirectoryCountPastTheEndListsNoEntries) {
                                    "Tag\t: ImageWidth", "Type\t: Unsigned Int = 9"}));
 }
 
-TEST(TifInfo, TextsOfOneDirectoryTogetherReadNoMoreThanTheFile) {
+TEST(TifInfo, EntriesSharingOneTextEachShowItWhole) {
+    Tiff t;
+    for (int i = 0; i < 3; ++i) t.entries.push_back({270 + i, 2, 1, 0});
+    for (auto& e : t.entries) e.value = t.DataAt();
+    t.data = std::string(40, 'T') + std::string(1, '\0');
+    const Lines lines = EntryLines(t);
+    ASSERT_EQ(lines.size(), 6u);
+    for (size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(lines[i], "Type\t: ASCII = " + std::string(40, 'T'));
+}
+
+TEST(TifInfo, TextsOfOneDirectoryTogetherReadAMebibyteOrTheFileAtMost) {
     // Many entries aimed at one long text would otherwise list the file's size squared.
     Tiff t;
-    for (int i = 0; i < 40; ++i) t.entries.push_back({270, 2, 1, 0});
+    for (int i = 0; i < 600; ++i) t.entries.push_back({270, 2, 1, 0});
     for (auto& e : t.entries) e.value = t.DataAt();
     t.data = std::string(2000, 'A');
     const Lines lines = EntryLines(t);
-    ASSERT_EQ(lines.size(), 80u);
+    ASSERT_EQ(lines.size(), 1200u);
     EXPECT_EQ(lines[1], "Type\t: ASCII = " + t.data);
     size_t shown = 0;
     for (size_t i = 1; i < lines.size(); i += 2) shown += lines[i].size() - std::string("Type\t: ASCII = ").size();
-    EXPECT_LE(shown, t.Bytes().size());
+    EXPECT_EQ(shown, size_t{1} << 20);
     EXPECT_EQ(lines.back(), "Type\t: ASCII = ");
 }
 

@@ -35,11 +35,7 @@ const Lines kMetaLines = {"Type\t: Memory metafile", "Header size\t: 9",       "
                           "Num. of parameters\t: 0"};
 
 test::Result Inspect(const std::string& bytes) {
-    auto r = test::InspectBytes("x.wmf", bytes);
-    EXPECT_EQ(r.reader, "WmfInfo");
-    EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(r.openFilesAfter, 0);
-    return r;
+    return test::InspectQuiet("x.wmf", bytes, "WmfInfo");
 }
 
 TEST(WmfInfo, PlainMetafileListsSevenLines) {

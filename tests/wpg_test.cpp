@@ -50,11 +50,7 @@ const std::string kStart = Record(15, Bytes({1, 0}));   // start of graphics
 const std::string kEnd = Record(16, "");                // end of data
 
 test::Result Inspect(const std::string& bytes) {
-    auto r = test::InspectBytes("x.wpg", bytes);
-    EXPECT_EQ(r.reader, "WpgInfo");
-    EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(r.openFilesAfter, 0);
-    return r;
+    return test::InspectQuiet("x.wpg", bytes, "WpgInfo");
 }
 
 TEST(WpgInfo, ListsHeaderColorMapsAndBitmaps) {

@@ -6,15 +6,6 @@ namespace quorvane::cli {
 
 namespace {
 std::string JsonText(std::string_view text) { return std::string(ShownText(text)); }
-
-const char* IconName(Icon icon) {
-    switch (icon) {
-        case Icon::Warning: return "warning";
-        case Icon::Information: return "information";
-        case Icon::None: return "none";
-    }
-    return "none";
-}
 }  // namespace
 
 void PlainSink::AppendLine(const Line& line) { std::cout << ShownText(line.Text()) << '\n'; }
@@ -34,7 +25,7 @@ void JsonSink::AppendLine(const Line& line) {
 
 void JsonSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
     Count(icon);
-    events.push_back({{"message", JsonText(text)}, {"title", std::string(title)}, {"icon", IconName(icon)}});
+    events.push_back({{"message", JsonText(text)}, {"title", std::string(title)}, {"icon", std::string(IconName(icon))}});
 }
 
 }  // namespace quorvane::cli

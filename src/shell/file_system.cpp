@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <locale.h>
 #include <sys/stat.h>
+#include <wctype.h>
 
 #include "shell/format.h"
 
@@ -37,8 +39,40 @@ std::optional<int64_t> NamedFileSize(const std::string& path, std::string& reaso
 
 namespace {
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, AsciiLower, AsciiLower);
+// Next character of UTF-8 text; a byte that starts no valid sequence stands
+// for itself (above the Unicode range, so it matches only itself).
+char32_t NextChar(std::string_view& text) {
+    const auto b0 = static_cast<uint8_t>(text[0]);
+    const int extra = b0 >= 0xF0 && b0 < 0xF5 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : 0;
+    char32_t c = extra == 0 ? b0 : b0 & (0x3F >> extra);
+    if (b0 >= 0x80 && (extra == 0 || text.size() <= static_cast<size_t>(extra))) {
+        text.remove_prefix(1);
+        return 0x110000 + b0;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        const auto b = static_cast<uint8_t>(text[i]);
+        if ((b & 0xC0) != 0x80) {
+            text.remove_prefix(1);
+            return 0x110000 + b0;
+        }
+        c = c << 6 | (b & 0x3F);
+    }
+    text.remove_prefix(extra + 1);
+    return c;
+}
+
+// Names compared as a case-blind file system would: letter by letter,
+// lower-cased by the C.UTF-8 rules (ÉTÉ.PAL is été.pal).
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    auto lower = [](char32_t c) -> char32_t {
+        if (c < 0x80) return static_cast<char32_t>(AsciiLower(static_cast<char>(c)));
+        if (c >= 0x110000 || !utf8) return c;
+        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
+    };
+    while (!a.empty() && !b.empty())
+        if (lower(NextChar(a)) != lower(NextChar(b))) return false;
+    return a.empty() && b.empty();
 }
 
 // Follows symlinks, so one that points nowhere is no file.
@@ -59,7 +93,7 @@ bool OrdinaryFileExistsAnyCase(const std::string& path) {
     const fs::path folder = slash == std::string::npos ? fs::path(".") : fs::path(path.substr(0, slash + 1));
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (SameIgnoringAsciiCase(it->path().filename().string(), name) && IsRegularFile(it->path()))
+        if (SameIgnoringCase(it->path().filename().string(), name) && IsRegularFile(it->path()))
             return true;
     }
     return false;

@@ -17,7 +17,7 @@ std::string FileName(std::string_view path);
 std::optional<int64_t> NamedFileSize(const std::string& path, std::string& reason);
 
 // True when the folder of `path` holds an ordinary file whose name equals the
-// last component of `path` up to the case of its ASCII letters: a regular
+// last component of `path` up to the case of its letters: a regular
 // file or a symlink to one, whose name does not start with a dot.
 bool OrdinaryFileExistsAnyCase(const std::string& path);
 

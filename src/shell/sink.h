@@ -27,6 +27,16 @@ inline std::string_view ShownText(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }
 
+// The icon's name as quorvane-info prints it.
+constexpr std::string_view IconName(Icon icon) {
+    switch (icon) {
+        case Icon::Warning: return "warning";
+        case Icon::Information: return "information";
+        case Icon::None: break;
+    }
+    return "none";
+}
+
 class Sink {
 public:
     virtual ~Sink() = default;

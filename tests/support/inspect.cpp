@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "shell/info_command.h"
 
 namespace quorvane::test {
@@ -28,22 +30,11 @@ std::vector<Message> RecordingSink::Messages() const {
     return out;
 }
 
-namespace {
-const char* IconName(Icon icon) {
-    switch (icon) {
-        case Icon::Warning: return "warning";
-        case Icon::Information: return "information";
-        case Icon::None: return "none";
-    }
-    return "?";
-}
-}  // namespace
-
 std::vector<std::string> RecordingSink::Transcript() const {
     std::vector<std::string> out;
     for (const auto& e : events) {
         if (e.isMessage)
-            out.push_back("[" + e.message.title + "/" + IconName(e.message.icon) + "] " +
+            out.push_back("[" + e.message.title + "/" + std::string(IconName(e.message.icon)) + "] " +
                           std::string(ShownText(e.message.text)));
         else
             out.emplace_back(ShownText(e.line.Text()));
@@ -84,6 +75,14 @@ Result InspectFile(const std::filesystem::path& path) {
 Result InspectBytes(const std::string& name, const std::string& bytes) {
     TempDir dir;
     return InspectFile(dir.Write(name, bytes));
+}
+
+Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader) {
+    Result r = InspectBytes(name, bytes);
+    EXPECT_EQ(r.reader, reader);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.openFilesAfter, 0);
+    return r;
 }
 
 std::string Bytes(std::initializer_list<int> values) {

@@ -60,6 +60,8 @@ struct Result {
 // Writes `bytes` to a file named `name` in a fresh folder and inspects it.
 Result InspectBytes(const std::string& name, const std::string& bytes);
 Result InspectFile(const std::filesystem::path& path);
+// InspectBytes that also expects `reader` to run, no box, and every file closed.
+Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader);
 
 // Bytes from a list of values 0..255, for tiny fixtures: Bytes({0x42, 0x4D}).
 std::string Bytes(std::initializer_list<int> values);

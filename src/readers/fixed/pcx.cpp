@@ -1,33 +1,23 @@
 // PCX: the 128-byte paint file header, read as one record.
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "readers/readers.h"
 #include "shell/format.h"
+#include "shell/name_table.h"
 #include "shell/record.h"
 
 namespace quorvane {
 
 namespace {
 
-struct PcxVersion {
-    uint8_t code;
-    std::string_view text;
-};
-
 // Named after the paint program's release that wrote the header.
-constexpr PcxVersion kPcxVersions[] = {
+constexpr Named<uint8_t> kPcxVersions[] = {
     {0, "2.5"},
     {2, "2.8 Palette included"},
     {3, "2.8 Use default palette"},
     {5, "3.0 (or later)"},
 };
-
-std::string_view VersionText(uint8_t code) {
-    const auto* row = std::ranges::find(kPcxVersions, code, &PcxVersion::code);
-    return row == std::end(kPcxVersions) ? "Unknown" : row->text;
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ void PcxInfo(ReaderState& s) {
     const int32_t height = int32_t{h.i16(10)} - h.i16(6) + 1;
 
     AppendInfo(s, "Manufacturer", Num(h.u8(0)));
-    AppendInfo(s, "PC Paintbrush Ver.", std::string(VersionText(h.u8(1))));
+    AppendInfo(s, "PC Paintbrush Ver.", NameOr(kPcxVersions, h.u8(1), "Unknown"));
     AppendInfo(s, "Encoding", Num(h.u8(2)));
     AppendInfo(s, "Bits per pixel", Num(h.u8(3)));  // per plane, as stored
     AppendInfo(s, "Width", Num(width));

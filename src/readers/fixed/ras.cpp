@@ -1,23 +1,18 @@
 // Sun raster: eight big-endian 32-bit numbers, read one by one with GetLong.
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "readers/readers.h"
 #include "shell/format.h"
+#include "shell/name_table.h"
 #include "shell/primitives.h"
 
 namespace quorvane {
 
 namespace {
 
-struct RasName {
-    int32_t value;
-    std::string_view text;
-};
-
 // "Old" keeps its four trailing blanks.
-constexpr RasName kRasTypes[] = {
+constexpr Named<int32_t> kRasTypes[] = {
     {0, "Old    "},
     {1, "Standard"},
     {2, "Byte-encoded"},
@@ -27,18 +22,11 @@ constexpr RasName kRasTypes[] = {
     {-1, "Experimental"},
 };
 
-constexpr RasName kRasColorMapTypes[] = {
+constexpr Named<int32_t> kRasColorMapTypes[] = {
     {0, "No color map"},
     {1, "RGB color map"},
     {2, "Raw color map"},
 };
-
-// A value missing from the table shows as an empty text.
-template <size_t N>
-std::string NameOf(const RasName (&table)[N], int32_t value) {
-    const auto* row = std::ranges::find(table, value, &RasName::value);
-    return row == std::end(table) ? std::string() : std::string(row->text);
-}
 
 }  // namespace
 
@@ -51,8 +39,9 @@ void RasInfo(ReaderState& s) {
     AppendInfo(s, "Image Height", Num(GetLong(s)));
     AppendInfo(s, "Bits per Pixel", Num(GetLong(s)));
     AppendInfo(s, "Image Size", Num(GetLong(s)));
-    AppendInfo(s, "Type", NameOf(kRasTypes, GetLong(s)));
-    AppendInfo(s, "Color Map Type", NameOf(kRasColorMapTypes, GetLong(s)));
+    // A value missing from a table shows as an empty text.
+    AppendInfo(s, "Type", NameOr(kRasTypes, GetLong(s), ""));
+    AppendInfo(s, "Color Map Type", NameOr(kRasColorMapTypes, GetLong(s), ""));
     AppendInfo(s, "Color Map Length", Num(GetLong(s)));
     s.Files.CloseAll();
 }

@@ -1,22 +1,17 @@
 // Targa: the 18-byte header, read as one record; nothing after it is read.
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "readers/readers.h"
 #include "shell/format.h"
+#include "shell/name_table.h"
 #include "shell/record.h"
 
 namespace quorvane {
 
 namespace {
 
-struct TgaImageType {
-    uint8_t code;
-    std::string_view text;
-};
-
-constexpr TgaImageType kTgaImageTypes[] = {
+constexpr Named<uint8_t> kTgaImageTypes[] = {
     {1, "Uncompressed palette-driven"},
     {2, "Uncompressed RGB"},
     {3, "Uncompressed monochrome"},
@@ -24,11 +19,6 @@ constexpr TgaImageType kTgaImageTypes[] = {
     {10, "Run-length encoded RGB"},
     {11, "Run-length encoded monochrome"},
 };
-
-std::string_view ImageTypeText(uint8_t code) {
-    const auto* row = std::ranges::find(kTgaImageTypes, code, &TgaImageType::code);
-    return row == std::end(kTgaImageTypes) ? "Unknown" : row->text;
-}
 
 // Image descriptor bits: line order and pixel order within a line.
 constexpr uint8_t kTopFirst = 32;
@@ -44,7 +34,7 @@ void TgaInfo(ReaderState& s) {
     const uint8_t descriptor = h.u8(17);
     AppendInfo(s, "IdentSize", Num(h.u8(0)));
     AppendInfo(s, "Color Map", h.u8(1) == 0 ? "None" : "Present");
-    AppendInfo(s, "Image Type", std::string(ImageTypeText(h.u8(2))));
+    AppendInfo(s, "Image Type", NameOr(kTgaImageTypes, h.u8(2), "Unknown"));
     AppendInfo(s, "ColorMapStart", Num(h.i16(3)));
     AppendInfo(s, "ColorMapLength", Num(h.i16(5)));
     AppendInfo(s, "ColorMapBits", Num(h.u8(7)));

@@ -8,6 +8,7 @@
 
 #include "readers/readers.h"
 #include "shell/format.h"
+#include "shell/name_table.h"
 #include "shell/primitives.h"
 #include "shell/record.h"
 
@@ -23,7 +24,7 @@ constexpr int16_t kGarbage = -1;    // bytes other than 0xFF came before the mar
 constexpr int16_t kEndOfFile = -2;  // the file ended before a marker code
 
 // The frame-header (SOFn) codes and their process names.
-constexpr std::pair<int16_t, std::string_view> kProcesses[] = {
+constexpr Named<int16_t> kProcesses[] = {
     {0xC0, "Baseline"},
     {0xC1, "Extended sequential"},
     {0xC2, "Progressive"},
@@ -40,25 +41,13 @@ constexpr std::pair<int16_t, std::string_view> kProcesses[] = {
 };
 
 // The codes that end the walk, with the line each leaves.
-constexpr std::pair<int16_t, std::string_view> kEndMarkers[] = {
+constexpr Named<int16_t> kEndMarkers[] = {
     {0xDA, "Start of scan"},
     {0xD8, "Start of image"},
     {0xD9, "End of image"},
 };
 
 constexpr std::array<std::string_view, 3> kDensityUnits = {"None", "Dots per Inch", "Dots per Centimeter"};
-
-template <size_t N>
-const std::string_view* Find(const std::pair<int16_t, std::string_view> (&table)[N], int16_t code) {
-    for (const auto& [c, text] : table)
-        if (c == code) return &text;
-    return nullptr;
-}
-
-std::string_view ProcessName(int16_t code) {
-    const std::string_view* name = Find(kProcesses, code);
-    return name ? *name : "Unknown";
-}
 
 int16_t JpgCheckSoi(ReaderState& s) {
     const int16_t first = GetByte(s);
@@ -140,7 +129,7 @@ void JpgFrameInfo(ReaderState& s, int16_t code) {
     const int32_t lines = GetWord(s);
     const int32_t samplesPerLine = GetWord(s);
     const int32_t components = GetByte(s);
-    AppendInfo(s, "Process", std::string(ProcessName(code)));
+    AppendInfo(s, "Process", NameOr(kProcesses, code, "Unknown"));
     AppendInfo(s, "Width", Num(samplesPerLine));
     AppendInfo(s, "Height", Num(lines));
     AppendInfo(s, "Color components", Num(components));
@@ -162,10 +151,10 @@ void JpgWalk(ReaderState& s) {
             Warn(s, "Error ocurred", "JPEG Reader");
             return;
         }
-        if (Find(kProcesses, code)) {
+        if (FindName(kProcesses, code)) {
             JpgFrameInfo(s, code);
             if (s.SofAbort) return;
-        } else if (const std::string_view* endLine = Find(kEndMarkers, code)) {
+        } else if (const std::string_view* endLine = FindName(kEndMarkers, code)) {
             AppendBare(s, std::string(*endLine));
             return;
         } else if (!(code == kComment ? JpgComment(s) : JpgSkipSegment(s))) {

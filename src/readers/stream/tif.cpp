@@ -28,6 +28,8 @@ struct TiffDirEntry {
 
 enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
 
+constexpr int64_t kTextBudgetFloor = 1 << 20;
+
 // Makes the byte at zero-based `offset` the next one read. A negative offset
 // cannot be a place in the file: it lies past the end, where reads yield 0.
 void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() + 1 : int64_t{offset} + 1); }
@@ -35,9 +37,10 @@ void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() 
 std::string OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value) + "  Length = " + Num(e.count); }
 
 // The text at `offset` up to its zero byte or the end of the file. All texts
-// of a directory draw on one budget, the file's length: texts in their own
-// places never reach it, while many entries pointing into one long text
-// cannot make the listing grow with the square of the file.
+// of a directory draw on one budget, the file's length but at least 1 MiB:
+// ordinary files, even with entries that share a text, never reach it, while
+// many entries pointing into one long text cannot make the listing grow with
+// the square of the file.
 std::string AsciiText(BinaryFile& f, int32_t offset, int64_t& budget) {
     SeekOffset(f, offset);
     std::string text;
@@ -121,7 +124,7 @@ void TifInfo(ReaderState& s) {
     std::vector<TiffDirEntry> entries(static_cast<size_t>(number));
     for (auto& e : entries) e = {GetWord(s), GetWord(s), GetLong(s), GetLong(s)};  // braces read in order
 
-    int64_t textBudget = s.File()->Length();
+    int64_t textBudget = std::max<int64_t>(s.File()->Length(), kTextBudgetFloor);
     for (const auto& e : entries) {
         if (e.tag < kFirstTiffTag || e.tag > kLastTiffTag) continue;
         AppendInfo(s, "Tag", std::string(s.TagName[static_cast<size_t>(e.tag - kFirstTiffTag)]));

@@ -1,11 +1,11 @@
 // WMF: the optional 22-byte placeable header, known by its key, then the
 // 18-byte metafile header. The records after them are not walked.
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "readers/readers.h"
 #include "shell/format.h"
+#include "shell/name_table.h"
 #include "shell/record.h"
 
 namespace quorvane {
@@ -14,19 +14,8 @@ namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
-struct Named {
-    int16_t value;
-    std::string_view text;
-};
-
-constexpr std::array<Named, 2> kTypes = {{{1, "Memory metafile"}, {2, "Disk metafile"}}};
-constexpr std::array<Named, 2> kVersions = {{{0x0300, "Supports DIB format"}, {0x0100, "No DIB support"}}};
-
-template <size_t N>
-std::string NameOf(const std::array<Named, N>& table, int16_t value) {
-    auto row = std::find_if(table.begin(), table.end(), [value](const Named& n) { return n.value == value; });
-    return std::string(row == table.end() ? "Unknown" : row->text);
-}
+constexpr Named<int16_t> kTypes[] = {{1, "Memory metafile"}, {2, "Disk metafile"}};
+constexpr Named<int16_t> kVersions[] = {{0x0300, "Supports DIB format"}, {0x0100, "No DIB support"}};
 
 }  // namespace
 
@@ -46,9 +35,9 @@ void WmfInfo(ReaderState& s) {
         AppendInfo(s, "Bottom", Num(placeable.i16(12)));
         AppendInfo(s, "Units per inch", Num(placeable.i16(14)));
     }
-    AppendInfo(s, "Type", NameOf(kTypes, meta.i16(0)));
+    AppendInfo(s, "Type", NameOr(kTypes, meta.i16(0), "Unknown"));
     AppendInfo(s, "Header size", Num(meta.i16(2)));
-    AppendInfo(s, "Version", NameOf(kVersions, meta.i16(4)));
+    AppendInfo(s, "Version", NameOr(kVersions, meta.i16(4), "Unknown"));
     AppendInfo(s, "Size", Num(meta.i32(6)));
     AppendInfo(s, "Number of objects", Num(meta.i16(10)));
     AppendInfo(s, "Max record", Num(meta.i32(12)));

@@ -1,0 +1,70 @@
+// The one window: folders and files on the left, the info lines of the last
+// inspection on the right. It is also the sink the readers write to.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "shell/reader_state.h"
+#include "shell/sink.h"
+
+class QFileSystemModel;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+
+namespace quorvane::gui {
+
+class FileList;
+class Prompter;
+
+class Form1 final : public QWidget, public Sink {
+    Q_OBJECT
+public:
+    // Opens on `startFolder`; `prompter` (beep, message boxes) must outlive the window.
+    Form1(const QString& startFolder, Prompter& prompter, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // A folder is opened in Dir1; a file's folder is opened, the file selected
+    // in File1 and inspected. False when the path is neither.
+    bool OpenPath(const QString& path);
+    // Dir1's current folder, the one File1 lists.
+    QString Folder() const { return folder_; }
+
+    void AppendLine(const Line& line) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+
+    // The Info command: inspect the file selected in File1, or beep when none is.
+    void Cmd_Info_Click();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void PlaceControls();
+    void SetAppearance();
+    void Dir1_Change(const QModelIndex& current);
+    void OpenFolder(const QString& folder);
+    void ShowCurrentFolder();
+    void CopyLines() const;
+
+    Prompter& prompter_;
+    ReaderState state_;
+    QString folder_;
+
+    QFileSystemModel* folders_ = nullptr;
+    QFileSystemModel* files_ = nullptr;
+    QFrame* Frame1 = nullptr;
+    std::array<QLabel*, 2> Label1{};
+    QTreeView* Dir1 = nullptr;
+    FileList* File1 = nullptr;
+    QPushButton* Cmd_Info = nullptr;
+    QPushButton* Cmd_Exit = nullptr;
+    QListWidget* Lst_Info = nullptr;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,74 @@
+#include "gui/info_line_delegate.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace quorvane::gui {
+
+qreal TabStopDistance(const QFont& font) {
+    // Whole pixels, as a list box places its stops; text positions are whole pixels too.
+    return std::round(QFontMetrics(font).averageCharWidth() * kTabStopDialogUnits / 4.0);
+}
+
+QTextOption InfoLineTextOption(const QFont& font) {
+    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(TabStopDistance(font));
+    return option;
+}
+
+QString ShownLine(const QString& text) { return text.left(text.indexOf(QChar(0))); }
+
+qreal InfoLineWidth(const QString& text, const QFont& font) {
+    QTextLayout layout(ShownLine(text), font);
+    layout.setTextOption(InfoLineTextOption(font));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+namespace {
+QStyle* StyleOf(const QStyleOptionViewItem& option) {
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+int TextMargin(const QStyleOptionViewItem& option) {
+    return StyleOf(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+}
+
+QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
+    if (!(option.state & QStyle::State_Enabled)) return QPalette::Disabled;
+    return option.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+}
+}  // namespace
+
+void InfoLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = ShownLine(opt.text);
+    opt.text.clear();
+    // The style draws background, selection and focus; the text is ours.
+    StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    const int margin = TextMargin(opt);
+    const auto role = opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(GroupOf(opt), role));
+    painter->drawText(QRectF(opt.rect).adjusted(margin, 0, -margin, 0), text, InfoLineTextOption(opt.font));
+    painter->restore();
+}
+
+QSize InfoLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QSize size = QStyledItemDelegate::sizeHint(option, index);  // right height, stock tab width
+    size.setWidth(static_cast<int>(std::ceil(InfoLineWidth(opt.text, opt.font))) + 2 * TextMargin(opt));
+    return size;
+}
+
+}  // namespace quorvane::gui

@@ -1,0 +1,29 @@
+// Draws a line of Lst_Info as a list box with tab stops would: only up to
+// its first code 0, each TAB expanded to the next stop, the stops every
+// 70 dialog units. Qt's stock delegate has fixed 80-pixel stops.
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTextOption>
+
+namespace quorvane::gui {
+
+inline constexpr int kTabStopDialogUnits = 70;
+
+// A dialog unit is a quarter of the font's average character width.
+// Rounded to whole pixels.
+qreal TabStopDistance(const QFont& font);
+QTextOption InfoLineTextOption(const QFont& font);
+// The part of a line the list shows: everything before its first code 0.
+QString ShownLine(const QString& text);
+// Width of the shown part, TABs expanded.
+qreal InfoLineWidth(const QString& text, const QFont& font);
+
+class InfoLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,21 @@
+// The two ways the window gets the user's attention: the system beep and a
+// modal message box. Tests derive from it to answer them.
+#pragma once
+
+#include <QString>
+
+#include "shell/sink.h"
+
+class QWidget;
+
+namespace quorvane::gui {
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void Beep();
+    // A modal box with one OK button; returns once the user has pressed it.
+    virtual void ShowMessage(QWidget* parent, const QString& text, Icon icon, const QString& title);
+};
+
+}  // namespace quorvane::gui

@@ -1,0 +1,31 @@
+// Code-to-name tables of the readers, kept as constexpr data.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace quorvane {
+
+template <class Key>
+struct Named {
+    Key key;
+    std::string_view name;
+};
+
+// The name the table gives `key`, or null when it gives none.
+template <class Key, size_t N>
+constexpr const std::string_view* FindName(const Named<Key> (&table)[N], std::type_identity_t<Key> key) {
+    for (const auto& row : table)
+        if (row.key == key) return &row.name;
+    return nullptr;
+}
+
+template <class Key, size_t N>
+std::string NameOr(const Named<Key> (&table)[N], std::type_identity_t<Key> key, std::string_view fallback) {
+    const std::string_view* name = FindName(table, key);
+    return std::string(name ? *name : fallback);
+}
+
+}  // namespace quorvane
