@@ -172,16 +172,20 @@ fs::path WriteSparse(const fs::path& path, const std::vector<Piece>& pieces) {
     return path;
 }
 
-// Sanitizers bring shadow memory and a start-up of their own: under them the
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_UNDER_ASAN 1
+#endif
+#endif
+
+// AddressSanitizer brings shadow memory and a start-up of its own: under it the
 // allowance counts from what the same program takes for a tiny file.
 long MemoryAllowanceKiB() {
     long base = 0;
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QUORVANE_UNDER_ASAN
     base = RunInfo({(fs::path(QUORVANE_FIXTURES) / "bmp/netpbm-7x5-8.bmp").string()}).peakRssKiB;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    base = RunInfo({(fs::path(QUORVANE_FIXTURES) / "bmp/netpbm-7x5-8.bmp").string()}).peakRssKiB;
-#endif
 #endif
     return base + 32 * 1024;
 }
