@@ -76,7 +76,7 @@ TEST(GetByte, YieldsZeroPastTheEndAndSetsEof) {
     OpenState o(Bytes({0xAB}));
     BinaryFile* f = o.state.File();
     EXPECT_EQ(GetByte(o.state), 0xAB);
-    EXPECT_EQ(o.state.OneChar, static_cast<char>(0xAB));
+    EXPECT_EQ(o.state.OneChar, char8_t{0xAB});
     EXPECT_FALSE(f->Eof());
     EXPECT_EQ(GetByte(o.state), 0);
     EXPECT_TRUE(f->Eof());

@@ -14,7 +14,7 @@ namespace quorvane {
 inline int16_t GetByte(ReaderState& s) {
     BinaryFile* f = s.File();
     const uint8_t b = f ? f->GetByte() : 0;
-    s.OneChar = static_cast<char>(b);
+    s.OneChar = static_cast<char8_t>(b);
     return b;
 }
 

@@ -43,7 +43,7 @@ struct ReaderState {
     std::string FilePath;
     int16_t FileNum = 0;
     bool IntelOrder = false;
-    char OneChar = 0;
+    char8_t OneChar = 0;  // char8_t: a store to it cannot alias the file table
     bool BitmapFound = false;
     bool SofAbort = false;
     std::span<const std::string_view> TagName;        // TIFF tags 254..532
