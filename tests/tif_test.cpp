@@ -201,6 +201,14 @@ TEST(TifInfo, AFullDirectoryCountPastTheEndListsNoEntries) {
                                    "Tag\t: ImageWidth", "Type\t: Unsigned Int = 9"}));
 }
 
+TEST(TifInfo, AnEntryCutByTheEndOfTheFileReadsZerosForItsMissingBytes) {
+    // Tag and type present, count and value past the end.
+    const std::string bytes = test::Bytes({'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2}) + test::Be16(256) + test::Be16(4);
+    EXPECT_EQ(test::InspectBytes("cut.tif", bytes).transcript,
+              (Lines{"Number Type\t: Motorola", "Version\t: 42", "Offset\t: 8", "Number\t: 2", "Tag\t: ImageWidth",
+                     "Type\t: Unsigned Long = 0"}));
+}
+
 TEST(TifInfo, EntriesSharingOneTextEachShowItWhole) {
     Tiff t;
     for (int i = 0; i < 3; ++i) t.entries.push_back({270 + i, 2, 1, 0});

@@ -29,10 +29,36 @@ struct TiffDirEntry {
 enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
 
 constexpr int64_t kTextBudgetFloor = 1 << 20;
+constexpr int64_t kEntrySize = 12;
+
+uint32_t WordAt(const uint8_t* p, bool intel) { return intel ? p[0] | p[1] << 8 : p[0] << 8 | p[1]; }
+int32_t LongAt(const uint8_t* p, bool intel) {
+    const uint32_t low = WordAt(p + (intel ? 0 : 2), intel);
+    const uint32_t high = WordAt(p + (intel ? 2 : 0), intel);
+    return static_cast<int32_t>(high << 16 | low);
+}
 
 // Makes the byte at zero-based `offset` the next one read. A negative offset
 // cannot be a place in the file: it lies past the end, where reads yield 0.
 void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() + 1 : int64_t{offset} + 1); }
+
+// The directory's `number` entries, read in one piece before any value, since
+// rendering values seeks. Entries that start past the end of the file are
+// zero bytes, tag 0, which lists nothing, so they are not kept: a small file
+// announcing 65535 entries costs no more than its own bytes.
+std::vector<TiffDirEntry> ReadDirectory(BinaryFile& f, int32_t number, bool intel) {
+    const int64_t bytesLeft = std::max<int64_t>(f.Length() - f.Pos() + 1, 0);
+    const int64_t kept = std::min<int64_t>(number, (bytesLeft + kEntrySize - 1) / kEntrySize);
+    std::vector<uint8_t> bytes(static_cast<size_t>(kept * kEntrySize));
+    f.Read(bytes.data(), bytes.size());
+    std::vector<TiffDirEntry> entries(static_cast<size_t>(kept));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const uint8_t* p = bytes.data() + i * kEntrySize;
+        entries[i] = {static_cast<int32_t>(WordAt(p, intel)), static_cast<int32_t>(WordAt(p + 2, intel)),
+                      LongAt(p + 4, intel), LongAt(p + 8, intel)};
+    }
+    return entries;
+}
 
 std::string OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value) + "  Length = " + Num(e.count); }
 
@@ -120,9 +146,7 @@ void TifInfo(ReaderState& s) {
     SeekOffset(*s.File(), firstIfd);
     const int32_t number = GetWord(s);
     AppendInfo(s, "Number", Num(number));
-    // The whole directory is read before any value: rendering values seeks.
-    std::vector<TiffDirEntry> entries(static_cast<size_t>(number));
-    for (auto& e : entries) e = {GetWord(s), GetWord(s), GetLong(s), GetLong(s)};  // braces read in order
+    const auto entries = ReadDirectory(*s.File(), number, s.IntelOrder);
 
     int64_t textBudget = std::max<int64_t>(s.File()->Length(), kTextBudgetFloor);
     for (const auto& e : entries) {
