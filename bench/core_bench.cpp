@@ -5,8 +5,6 @@
 // The file, QUORVANE_BENCH_MB MiB (default 1024), is made once under
 // $TMPDIR/quorvane-bench and kept; none of its bytes is one that is scanned for,
 // so every scan runs to the end.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "shell/binary_file.h"
 #include "shell/primitives.h"
 
@@ -32,12 +31,6 @@ constexpr size_t kChunk = 256 * 1024;  // as large as the stream's own reads
 int64_t FileBytes() {
     const char* mb = std::getenv("QUORVANE_BENCH_MB");
     return (mb ? std::atoll(mb) : 1024) << 20;
-}
-
-void ReadThrough(const std::string& path, std::vector<char>& buf) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    while (::read(fd, buf.data(), buf.size()) > 0) benchmark::ClobberMemory();
-    ::close(fd);
 }
 
 // Bytes 0x40..0xFD in turn: no 0xFF (JPEG), no ',' or '!' (GIF). Read once
@@ -57,7 +50,7 @@ const std::string& LargeFile() {
             for (int64_t left = size; left > 0; left -= static_cast<int64_t>(kChunk))
                 out.write(chunk.data(), static_cast<std::streamsize>(std::min<int64_t>(left, kChunk)));
         }
-        ReadThrough(file.string(), chunk);
+        bench::PlainRead(file.string());
         return file.string();
     }();
     return path;
@@ -96,9 +89,8 @@ std::unique_ptr<BinaryFile> OpenLarge() {
 
 // What `cat` does: read() into one buffer until the end, touching nothing.
 void BM_PlainRead(benchmark::State& state) {
-    std::vector<char> buf(kChunk);
     Timed timed(state, true);
-    for (auto _ : state) ReadThrough(LargeFile(), buf);
+    for (auto _ : state) bench::PlainRead(LargeFile());
 }
 BENCHMARK(BM_PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -129,10 +121,7 @@ BENCHMARK(BM_FileGetByte)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // GetByte(s) as the readers call it: through the reader state and OneChar.
 void BM_StateGetByte(benchmark::State& state) {
-    struct NoSink : Sink {
-        void AppendLine(const Line&) override {}
-        void ShowMessage(std::string_view, Icon, std::string_view) override {}
-    } sink;
+    bench::NullSink sink;
     Timed timed(state);
     for (auto _ : state) {
         ReaderState s(sink);

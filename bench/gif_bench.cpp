@@ -2,7 +2,7 @@
 // read of the same file: the scan should cost about what reading costs.
 #include <array>
 
-#include "stream_bench_support.h"
+#include "bench_support.h"
 
 namespace quorvane::bench {
 namespace {

@@ -3,7 +3,7 @@
 // themselves, without the cost of printing what they list.
 #include <vector>
 
-#include "stream_bench_support.h"
+#include "bench_support.h"
 
 namespace quorvane::bench {
 namespace {

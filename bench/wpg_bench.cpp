@@ -2,7 +2,7 @@
 // the same file: records are passed over by setting the position.
 #include <vector>
 
-#include "stream_bench_support.h"
+#include "bench_support.h"
 
 namespace quorvane::bench {
 namespace {

@@ -1,6 +1,5 @@
-// Shared by the stream-reader benchmarks: big files made at run time under
-// /tmp and removed again, a plain read to compare with, a sink that drops
-// everything.
+// Shared by the benchmarks: big files made at run time under /tmp and removed
+// again, a plain read to compare with, a sink that drops everything.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +28,8 @@ public:
 // A file written once by `write(out)` and removed when the object goes.
 class BigFile {
 public:
-    BigFile(const std::string& name, const std::function<void(std::FILE*)>& write)
+    using Writer = std::function<void(std::FILE*)>;
+    BigFile(const std::string& name, const Writer& write)
         : path_("/tmp/quorvane-bench-" + std::to_string(::getpid()) + "-" + name) {
         std::FILE* out = std::fopen(path_.c_str(), "wb");
         if (!out) throw std::runtime_error("cannot create " + path_);
