@@ -146,6 +146,26 @@ TEST(BinaryFile, ReadFillsZerosPastTheEnd) {
     EXPECT_TRUE(o.state.File()->Eof());
 }
 
+TEST(BinaryFile, ReadsPastTheEndMoveThePositionAndKeepWhatWasRead) {
+    OpenState o(Bytes({10, 20, 30}));
+    BinaryFile* f = o.state.File();
+    uint8_t out[5];
+    f->Seek(2);
+    f->Read(out, 5);
+    EXPECT_EQ(f->Pos(), 7);
+    EXPECT_EQ(f->GetByte(), 0);
+    EXPECT_EQ(f->Pos(), 8);
+    EXPECT_EQ(f->SkipUntil(0), 0);  // nothing left to scan
+    EXPECT_EQ(f->Pos(), 8);
+    f->Seek(3);
+    EXPECT_FALSE(f->Eof());
+    EXPECT_EQ(f->GetByte(), 30);
+    EXPECT_EQ(f->GetByte(), 0);
+    f->Seek(1);
+    EXPECT_EQ(f->GetByte(), 10);
+    EXPECT_EQ(f->GetByte(), 20);
+}
+
 TEST(BinaryFile, ScansAcrossBufferRefills) {
     std::string bytes(700000, 'a');
     bytes[300000] = 'x';

@@ -70,6 +70,7 @@ BinaryFile::~BinaryFile() { ::close(fd_); }
 
 void BinaryFile::Seek(int64_t pos) {
     pastEnd_ = false;
+    overrun_ = 0;
     if (pos < 1) pos = length_ + 1;
     if (pos >= bufPos_ && pos <= bufPos_ + (end_ - buf_)) {
         cur_ = buf_ + (pos - bufPos_);
@@ -84,9 +85,12 @@ void BinaryFile::Seek(int64_t pos) {
 
 bool BinaryFile::Fill() {
     const int64_t pos = Pos();
+    // Past the end the buffer stays as it is, so a seek back into it (a
+    // directory whose values lie before a text that runs off the end) reads
+    // nothing again.
+    if (pos > length_) return false;
     bufPos_ = pos;
     cur_ = end_ = buf_;
-    if (pos > length_) return false;
     const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(fillSize_), length_ - pos + 1));
     fillSize_ = std::min(fillSize_ * 2, kMaxFill);
     ssize_t got;
@@ -105,7 +109,7 @@ bool BinaryFile::Fill() {
 uint8_t BinaryFile::SlowByte() {
     if (Fill()) return *cur_++;
     pastEnd_ = true;
-    ++bufPos_;  // a read past the end still moves the position
+    ++overrun_;  // a read past the end still moves the position
     return 0;
 }
 
@@ -114,7 +118,7 @@ void BinaryFile::Read(uint8_t* out, size_t n) {
         if (cur_ == end_ && !Fill()) {
             std::memset(out, 0, n);
             pastEnd_ = true;
-            bufPos_ += static_cast<int64_t>(n);
+            overrun_ += static_cast<int64_t>(n);
             return;
         }
         size_t take = std::min(n, static_cast<size_t>(end_ - cur_));

@@ -22,7 +22,7 @@ public:
 
     int64_t Length() const { return length_; }
     // Position of the next byte to be read; 1 is the first byte.
-    int64_t Pos() const { return bufPos_ + (cur_ - buf_); }
+    int64_t Pos() const { return bufPos_ + (cur_ - buf_) + overrun_; }
     // Any position is allowed; one below 1 lies nowhere, so reads there yield 0.
     void Seek(int64_t pos);
     void Skip(int64_t count) { Seek(Pos() + count); }
@@ -54,7 +54,8 @@ private:
     uint8_t* buf_;
     uint8_t* cur_;
     uint8_t* end_;
-    int64_t bufPos_ = 1;
+    int64_t bufPos_ = 1;    // position of buf_[0]
+    int64_t overrun_ = 0;   // bytes read past the end since the buffer's last byte
     bool pastEnd_ = false;
 };
 
