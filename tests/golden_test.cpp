@@ -39,5 +39,17 @@ TEST(Golden, ThirdPartyFilesGiveTheirExpectedLines) {
     }
 }
 
+// Inputs that once made a fuzz target fail (scripts/fuzz), named with the
+// ending of the reader they broke. They need no expected lines: each must
+// only run to its end, which the sanitizer build checks byte by byte.
+TEST(FuzzFindings, EachRunsToItsEnd) {
+    const fs::path dir = fs::path(QUORVANE_FIXTURES) / "fuzz";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no fuzz finding kept";
+    for (const auto& e : fs::directory_iterator(dir)) {
+        SCOPED_TRACE(e.path().filename().string());
+        test::InspectFile(e.path());  // a fault or a sanitizer report ends the run here
+    }
+}
+
 }  // namespace
 }  // namespace quorvane
