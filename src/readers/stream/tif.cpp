@@ -29,34 +29,28 @@ struct TiffDirEntry {
 enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
 
 constexpr int64_t kTextBudgetFloor = 1 << 20;
-constexpr int64_t kEntrySize = 12;
-
-uint32_t WordAt(const uint8_t* p, bool intel) { return intel ? p[0] | p[1] << 8 : p[0] << 8 | p[1]; }
-int32_t LongAt(const uint8_t* p, bool intel) {
-    const uint32_t low = WordAt(p + (intel ? 0 : 2), intel);
-    const uint32_t high = WordAt(p + (intel ? 2 : 0), intel);
-    return static_cast<int32_t>(high << 16 | low);
-}
+constexpr size_t kEntrySize = 12;
 
 // Makes the byte at zero-based `offset` the next one read. A negative offset
 // cannot be a place in the file: it lies past the end, where reads yield 0.
 void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() + 1 : int64_t{offset} + 1); }
 
-// The directory's `number` entries, read in one piece before any value, since
-// rendering values seeks. Entries that start past the end of the file are
-// zero bytes, tag 0, which lists nothing, so they are not kept: a small file
-// announcing 65535 entries costs no more than its own bytes.
-std::vector<TiffDirEntry> ReadDirectory(BinaryFile& f, int32_t number, bool intel) {
+TiffDirEntry EntryFrom(const Record<kEntrySize>& r, bool intel) {
+    if (intel) return {r.u16(0), r.u16(2), r.i32(4), r.i32(8)};
+    return {r.u16be(0), r.u16be(2), r.i32be(4), r.i32be(8)};
+}
+
+// The directory's `number` entries, read before any value, since rendering
+// values seeks. Entries that start past the end of the file are zero bytes,
+// tag 0, which lists nothing, so they are not kept: a small file announcing
+// 65535 entries costs no more than its own bytes.
+std::vector<TiffDirEntry> ReadDirectory(ReaderState& s, int32_t number) {
+    const BinaryFile& f = *s.File();
     const int64_t bytesLeft = std::max<int64_t>(f.Length() - f.Pos() + 1, 0);
-    const int64_t kept = std::min<int64_t>(number, (bytesLeft + kEntrySize - 1) / kEntrySize);
-    std::vector<uint8_t> bytes(static_cast<size_t>(kept * kEntrySize));
-    f.Read(bytes.data(), bytes.size());
-    std::vector<TiffDirEntry> entries(static_cast<size_t>(kept));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const uint8_t* p = bytes.data() + i * kEntrySize;
-        entries[i] = {static_cast<int32_t>(WordAt(p, intel)), static_cast<int32_t>(WordAt(p + 2, intel)),
-                      LongAt(p + 4, intel), LongAt(p + 8, intel)};
-    }
+    const int64_t kept = std::min<int64_t>(number, (bytesLeft + int64_t{kEntrySize} - 1) / int64_t{kEntrySize});
+    std::vector<TiffDirEntry> entries;
+    entries.reserve(static_cast<size_t>(kept));
+    for (int64_t i = 0; i < kept; ++i) entries.push_back(EntryFrom(ReadRecord<kEntrySize>(s), s.IntelOrder));
     return entries;
 }
 
@@ -146,7 +140,7 @@ void TifInfo(ReaderState& s) {
     SeekOffset(*s.File(), firstIfd);
     const int32_t number = GetWord(s);
     AppendInfo(s, "Number", Num(number));
-    const auto entries = ReadDirectory(*s.File(), number, s.IntelOrder);
+    const auto entries = ReadDirectory(s, number);
 
     int64_t textBudget = std::max<int64_t>(s.File()->Length(), kTextBudgetFloor);
     for (const auto& e : entries) {
