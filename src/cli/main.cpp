@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_sink.h"
+#include "cli/identify.h"
 #include "shell/info_command.h"
 
 namespace fs = std::filesystem;
@@ -18,19 +19,21 @@ namespace {
 struct Options {
     bool json = false;
     bool recursive = false;
+    bool identify = false;
+    bool byContent = false;
     std::vector<std::string> files;
 };
 
-// Regular files under `folder` that some reader serves, sorted; symlinked
+// Regular files under `folder` that `collect` takes, sorted; symlinked
 // folders are not entered.
-std::vector<std::string> CollectFolder(const std::string& folder, std::vector<std::string>& errors) {
+std::vector<std::string> CollectFolder(const std::string& folder, cli::Collect collect, std::vector<std::string>& errors) {
     std::vector<std::string> found;
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
     if (ec) errors.push_back(folder + ": " + ec.message());
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && FindReader(ExtensionKey(it->path().string())))
+        if (it->is_regular_file(typeError) && cli::Takes(collect, it->path().string()))
             found.push_back(it->path().string());
     }
     if (ec) errors.push_back(folder + ": " + ec.message());
@@ -44,7 +47,10 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
         std::error_code ec;
         // A folder named on the command line is entered even through a link.
         if (opt.recursive && fs::is_directory(fs::status(arg, ec))) {
-            auto found = CollectFolder(arg, errors);
+            const auto collect = opt.identify    ? cli::Collect::Everything
+                                 : opt.byContent ? cli::Collect::ByNameOrContent
+                                                 : cli::Collect::ByName;
+            auto found = CollectFolder(arg, collect, errors);
             paths.insert(paths.end(), found.begin(), found.end());
         } else {
             paths.push_back(arg);
@@ -54,20 +60,23 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, bool heading, bool first) {
+int InspectPlain(const std::string& path, const cli::ReaderChoice& choice, bool heading, bool first) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
     cli::PlainSink sink(path);
     ReaderState state(sink);
-    InspectPath(state, path);
+    InspectWith(state, path, choice.chosen);
     return sink.warnings;
 }
 
-int InspectJson(const std::string& path) {
+int InspectJson(const std::string& path, const cli::ReaderChoice& choice) {
     cli::JsonSink sink;
     ReaderState state(sink);
-    const ExtensionRow* row = InspectPath(state, path);
+    const ExtensionRow* row = choice.chosen;
+    InspectWith(state, path, row);
     nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
                           {"events", std::move(sink.events)}};
+    const auto content = cli::ContentKeys(choice);
+    for (const auto& [key, value] : content.items()) out[key] = value;
     std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return sink.warnings;
 }
@@ -83,6 +92,9 @@ int main(int argc, char** argv) {
     app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
+    app.add_flag("--by-content", opt.byContent,
+                 "Choose the reader by the file's bytes when they are recognised, by its ending otherwise");
+    app.add_flag("--identify", opt.identify, "Only say which format the bytes of each file are, one line a file");
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
     app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
     app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
@@ -99,7 +111,7 @@ int main(int argc, char** argv) {
     int failures = static_cast<int>(errors.size());
     for (const auto& e : errors) std::cerr << "quorvane-info: " << e << '\n';
 
-    const bool heading = !opt.json && (paths.size() > 1 || opt.recursive);
+    const bool heading = !opt.json && !opt.identify && (paths.size() > 1 || opt.recursive);
     bool first = true;
     for (const auto& path : paths) {
         std::error_code ec;
@@ -108,7 +120,13 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        failures += opt.json ? InspectJson(path) : InspectPlain(path, heading, first);
+        if (opt.identify) {
+            failures += cli::Identify(path, opt.json);
+            continue;
+        }
+        const auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
+        cli::SayMismatch(path, choice);
+        failures += opt.json ? InspectJson(path, choice) : InspectPlain(path, choice, heading, first);
         first = false;
     }
     std::cout.flush();

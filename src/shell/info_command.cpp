@@ -56,12 +56,16 @@ const ExtensionRow* FindReader(std::string_view key) {
 }
 
 const ExtensionRow* InspectPath(ReaderState& s, std::string_view path) {
+    const ExtensionRow* row = FindReader(ExtensionKey(path));
+    InspectWith(s, path, row);
+    return row;
+}
+
+void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row) {
     s.BitmapFound = false;
     s.FilePath = path;
-    const ExtensionRow* row = FindReader(ExtensionKey(s.FilePath));
     if (row) row->reader(s);
     s.Files.CloseAll();
-    return row;
 }
 
 }  // namespace quorvane

@@ -31,5 +31,7 @@ const ExtensionRow* FindReader(std::string_view key);
 // reader of its key (or none) and closes every open file. Returns the row
 // that ran, or null.
 const ExtensionRow* InspectPath(ReaderState& s, std::string_view path);
+// The same with the reader chosen by the caller (or none).
+void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row);
 
 }  // namespace quorvane

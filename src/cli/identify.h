@@ -1,0 +1,47 @@
+// quorvane-info's use of the recogniser: --identify, --by-content, and the
+// "content" and "confidence" of --json.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/recognise.h"
+
+namespace quorvane::cli {
+
+// The reader for one file, by its name and by its bytes.
+struct ReaderChoice {
+    std::optional<Recognition> content;  // null when the file cannot be opened
+    const ExtensionRow* byName = nullptr;
+    const ExtensionRow* chosen = nullptr;  // the reader that runs
+
+    const ExtensionRow* ByContent() const { return content && *content ? &content->format->Row() : nullptr; }
+    // Both name a reader, and not the same one.
+    bool Mismatch() const { return byName && ByContent() && byName->reader != ByContent()->reader; }
+};
+
+// With `byContent`, the bytes choose when they are recognised, the name
+// otherwise; without, the name alone chooses. `recognise` false skips
+// reading the bytes (the plain listing by name).
+ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognise);
+
+// "quorvane-info: NAME: the bytes are TIFF, the name says IFF ILBM" on
+// standard error, when the two differ.
+void SayMismatch(const std::string& path, const ReaderChoice& choice);
+
+// The keys that follow "reader" in a --json object, in order: "content" and
+// "confidence", and "mismatch" when the name and the bytes differ.
+nlohmann::ordered_json ContentKeys(const ReaderChoice& choice);
+
+// --identify for one file: "NAME: FORMAT (EVIDENCE)" or "NAME: not
+// recognised", or one JSON object. Returns 1 when it cannot be opened.
+int Identify(const std::string& path, bool json);
+
+// What -r takes from a folder: files a reader serves by their ending; with
+// --by-content also those whose bytes are recognised; with --identify all.
+enum class Collect { ByName, ByNameOrContent, Everything };
+bool Takes(Collect collect, const std::string& path);
+
+}  // namespace quorvane::cli

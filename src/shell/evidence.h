@@ -1,0 +1,47 @@
+// The evidence for each format, as checks over a sample of the file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/format.h"
+#include "shell/recognise.h"
+
+namespace quorvane::evidence {
+
+// Pieces of evidence texts: "7x5", "1 plane", "3 planes".
+inline std::string Size(uint32_t width, uint32_t height) { return Num(width) + "x" + Num(height); }
+inline std::string Count(int64_t n, std::string_view thing) {
+    return Num(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
+// Formats with a magic number.
+std::optional<Finding> Jpeg(Sample& s);
+std::optional<Finding> Tiff(Sample& s);
+std::optional<Finding> Gif(Sample& s);
+std::optional<Finding> IffIlbm(Sample& s);
+std::optional<Finding> SunRaster(Sample& s);
+std::optional<Finding> Msp(Sample& s);
+std::optional<Finding> Wpg(Sample& s);
+std::optional<Finding> PlaceableWmf(Sample& s);
+std::optional<Finding> MacBinaryPaint(Sample& s);
+std::optional<Finding> Bmp(Sample& s);
+std::optional<Finding> Pcx(Sample& s);
+
+// Formats without one: header ranges, and agreement with the size or data.
+std::optional<Finding> Targa(Sample& s);
+std::optional<Finding> GemImg(Sample& s);
+std::optional<Finding> PcPaintPic(Sample& s);
+std::optional<Finding> RawMacPaint(Sample& s);
+std::optional<Finding> Cut(Sample& s);
+std::optional<Finding> Art(Sample& s);
+std::optional<Finding> Hrz(Sample& s);
+std::optional<Finding> PlainWmf(Sample& s);
+
+// True for bytes that are text, or that begin as a common file of another
+// kind (PNG, PDF, ZIP, ELF, audio, ...): no format without magic is looked
+// for in them.
+bool LooksForeign(const ByteView& head);
+
+}  // namespace quorvane::evidence

@@ -1,0 +1,27 @@
+#include "shell/sample.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+Sample::Sample(std::span<const uint8_t> file)
+    : memory_(file), size_(static_cast<int64_t>(file.size())), head_(file.first(std::min(file.size(), kHeadBytes))) {}
+
+Sample::Sample(BinaryFile& file) : file_(&file), size_(file.Length()) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(size_, kHeadBytes));
+    file.Seek(1);
+    file.Read(headBytes_.data(), n);
+    head_ = ByteView(std::span<const uint8_t>(headBytes_.data(), n));
+}
+
+ByteView Sample::Look(int64_t offset, size_t n) {
+    if (offset < 0 || offset >= size_) return ByteView();
+    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
+    if (!file_) return ByteView(memory_.subspan(static_cast<size_t>(offset), n));
+    look_.resize(n);
+    file_->Seek(offset + 1);
+    file_->Read(look_.data(), n);
+    return ByteView(look_);
+}
+
+}  // namespace quorvane
