@@ -79,15 +79,23 @@ TEST(Cli, JsonGivesOneObjectPerFileWithEventsInOrder) {
 
     EXPECT_EQ(objects[0]["path"], os2);
     EXPECT_EQ(objects[0]["reader"], "BmpInfo");
+    EXPECT_EQ(objects[0]["content"], "BmpInfo");
+    EXPECT_EQ(objects[0]["confidence"], "high");
     EXPECT_EQ(objects[0]["events"], EventsOf(Expected(kOs2)));
     EXPECT_EQ(objects[0]["events"].back(), json({{"text", "Bitmap from OS/2"}}));
 
     EXPECT_EQ(objects[1], json({{"path", missing},
                                 {"reader", "BmpInfo"},
+                                {"content", nullptr},
+                                {"confidence", nullptr},
                                 {"events", {{{"message", "Cannot open gone.bmp: No such file or directory"},
                                              {"title", "Quorvane"},
                                              {"icon", "warning"}}}}}));
-    EXPECT_EQ(objects[2], json({{"path", notes}, {"reader", nullptr}, {"events", json::array()}}));
+    EXPECT_EQ(objects[2], json({{"path", notes},
+                                {"reader", nullptr},
+                                {"content", nullptr},
+                                {"confidence", nullptr},
+                                {"events", json::array()}}));
 }
 
 TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
