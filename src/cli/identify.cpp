@@ -20,6 +20,7 @@ ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognis
     ReaderChoice choice;
     choice.byName = FindReader(ExtensionKey(path));
     choice.chosen = choice.byName;
+    choice.byContent = byContent;
     if (!recognise && !byContent) return choice;
     std::string reason;
     choice.content = RecogniseFile(path, reason);

@@ -16,10 +16,11 @@ struct ReaderChoice {
     std::optional<Recognition> content;  // null when the file cannot be opened
     const ExtensionRow* byName = nullptr;
     const ExtensionRow* chosen = nullptr;  // the reader that runs
+    bool byContent = false;                // the bytes chose, where they could
 
     const ExtensionRow* ByContent() const { return content && *content ? &content->format->Row() : nullptr; }
-    // Both name a reader, and not the same one.
-    bool Mismatch() const { return byName && ByContent() && byName->reader != ByContent()->reader; }
+    // The bytes chose, against a name that chose another reader.
+    bool Mismatch() const { return byContent && byName && ByContent() && byName->reader != ByContent()->reader; }
 };
 
 // With `byContent`, the bytes choose when they are recognised, the name

@@ -1,0 +1,160 @@
+// The recogniser over bytes in memory: each format from tiny files, and the
+// near misses that must stay "not recognised".
+#include <gtest/gtest.h>
+
+#include "shell/recognise.h"
+#include "support/inspect.h"
+
+namespace quorvane {
+namespace {
+
+using test::Be16;
+using test::Be32;
+using test::Bytes;
+using test::Le16;
+using test::Le32;
+
+Recognition Of(const std::string& bytes) {
+    Sample sample(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return Recognise(sample);
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// HRZ: six-bit samples, exactly 256 x 240 x 3 of them.
+std::string Hrz(size_t size = 184320) {
+    std::string out(size, '\0');
+    for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(i % 64);
+    return out;
+}
+
+std::string MspHeader(const std::string& key, int width, int height, bool checksum) {
+    std::string words = key + Le16(width) + Le16(height) + Le16(1) + Le16(1) + Le16(1) + Le16(1) + Le16(width) +
+                        Le16(height) + Le16(0) + Le16(0);
+    uint16_t sum = 0;
+    for (size_t i = 0; i < words.size(); i += 2)
+        sum ^= static_cast<uint16_t>(static_cast<uint8_t>(words[i]) | static_cast<uint8_t>(words[i + 1]) << 8);
+    return words + Le16(checksum ? sum : 0x5555) + std::string(6, '\0');
+}
+
+std::string WmfMetaHeader(int words) {
+    return Le16(1) + Le16(9) + Le16(0x300) + Le32(words) + Le16(0) + Le32(3) + Le16(0);
+}
+const std::string kWmfEnd = Bytes({3, 0, 0, 0, 0, 0});
+
+std::string Targa(int type, int width, int height, int depth, int mapBits = 0) {
+    return Bytes({0, 0, type, 0, 0, 0, 0, mapBits}) + Le16(0) + Le16(0) + Le16(width) + Le16(height) +
+           Bytes({depth, 0});
+}
+
+// A CUT line: its length, a run of `width` pixels of colour 7, the closing 0.
+std::string CutLine(int width) { return Le16(3) + Bytes({0x80 | width, 7, 0}); }
+
+std::string PicHeader(int paletteType, int paletteSize) {
+    return Le16(0x1234) + Le16(8) + Le16(2) + Le16(0) + Le16(0) + Bytes({0x01, 0xFF, 'C'}) + Le16(paletteType) +
+           Le16(paletteSize);
+}
+// One block of 8 bytes: sizes, run marker, three bytes of data.
+const std::string kPicBlocks = Le16(1) + Le16(8) + Le16(2) + Bytes({0x80, 0, 0, 0});
+
+std::string GemImg(int headerWords) {
+    return Be16(1) + Be16(headerWords) + Be16(1) + Be16(2) + Be16(85) + Be16(85) + Be16(16) + Be16(2);
+}
+
+const std::string kWpg = Bytes({0xFF, 'W', 'P', 'C'}) + Le32(16) + Bytes({1, 0x16, 1, 0, 0, 0, 0, 0});
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    const char* format;  // "" for not recognised
+    Confidence confidence = Confidence::High;
+};
+
+void Expect(const Case& c) {
+    const Recognition r = Of(c.bytes);
+    EXPECT_EQ(r ? r.format->name : "", c.format) << c.what << ": " << r.finding.evidence;
+    if (r && *c.format) EXPECT_EQ(r.finding.confidence, c.confidence) << c.what;
+}
+
+TEST(Recognise, FormatsWithoutAThirdPartyWriter) {
+    const Case cases[] = {
+        {"MSP 1.0 by its checksum", MspHeader("DanM", 16, 2, true), "MSP"},
+        {"MSP 1.0 by its size", MspHeader("DanM", 16, 2, false) + std::string(4, '\xFF'), "MSP"},
+        {"MSP 2.0 by its row map", MspHeader("LinS", 16, 2, false) + Le16(3) + Le16(3) + Repeat(Bytes({0, 2, 0}), 2),
+         "MSP"},
+        {"WPG", kWpg + Bytes({16, 2, 0, 0}), "WPG"},
+        {"placeable metafile", Bytes({0xD7, 0xCD, 0xC6, 0x9A}) + std::string(18, '\0') + WmfMetaHeader(12) + kWmfEnd,
+         "Windows metafile"},
+        {"plain metafile", WmfMetaHeader(12) + kWmfEnd, "Windows metafile", Confidence::Medium},
+        {"PC Paint PIC", PicHeader(0, 0) + kPicBlocks, "PC Paint PIC", Confidence::Medium},
+        {"PC Paint PIC with an EGA palette", PicHeader(3, 16) + std::string(16, '\1') + kPicBlocks, "PC Paint PIC",
+         Confidence::Medium},
+        {"CUT", Le16(4) + Le16(2) + Le16(0) + CutLine(4) + CutLine(4), "CUT", Confidence::Medium},
+        {"HRZ", Hrz(), "HRZ", Confidence::Medium},
+        {"GEM IMG, vertical replication", GemImg(8) + Bytes({0, 0, 0xFF, 2, 0x80, 2, 0x55, 0xAA}), "GEM IMG",
+         Confidence::Medium},
+        {"Targa 2.0 by its footer", Targa(10, 1, 1, 24) + Bytes({0x80, 1, 2, 3}) + std::string(8, '\0') +
+                                         "TRUEVISION-XFILE." + std::string(1, '\0'),
+         "Targa"},
+    };
+    for (const auto& c : cases) Expect(c);
+}
+
+TEST(Recognise, NearMissesAreNotRecognised) {
+    const std::string art = Le16(0) + Le16(13) + Le16(0) + Le16(7) + std::string(14, '\xF8');
+    const std::string tiff = std::string("II*\0", 4) + Le32(8) + Le16(0) + Le32(0);
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"HRZ one byte short", Hrz(184319), ""},
+        {"HRZ one byte long", Hrz(184321), ""},
+        {"HRZ size, a byte of 64", Hrz().replace(1000, 1, "@"), ""},
+        {"HRZ size, all zero", std::string(184320, '\0'), ""},
+        {"ART one byte short", art.substr(0, art.size() - 1), ""},
+        {"TIFF with a broken byte order mark", "IM" + tiff.substr(2), ""},
+        {"TIFF whose directory lies past the end", tiff.substr(0, 4) + Le32(400) + tiff.substr(8), ""},
+        {"PNG", Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10}) + Be32(13) + "IHDR" + Be32(1) + Be32(1) +
+                    Bytes({8, 2, 0, 0, 0}),
+         ""},
+        {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", ""},
+        {"text starting BM", "BMW 320i, 1983, blue, one owner\n", ""},
+        {"text starting GIF8", "GIF89a is the version with extensions\n", ""},
+        {"text starting GIF8 with a comma where a block starts", "GIF89a images, and their descriptors\n", ""},
+        {"start and end of image only", Bytes({0xFF, 0xD8, 0xFF, 0xD9}), ""},
+        {"WordPerfect document", Bytes({0xFF, 'W', 'P', 'C'}) + Le32(16) + Bytes({1, 0x0A, 2, 1, 0, 0, 0, 0}), ""},
+        {"IFF audio", "FORM" + Be32(4) + "AIFF", ""},
+        {"ZIP", std::string("PK\3\4\24\0\0\0\10\0", 10) + std::string(20, '\0'), ""},
+        {"ELF", std::string("\x7F" "ELF\2\1\1\0", 8) + std::string(56, '\0'), ""},
+        {"CUT whose line gives one pixel too many", Le16(4) + Le16(2) + Le16(0) + CutLine(5) + CutLine(5), ""},
+        {"GEM IMG whose row overflows", GemImg(8) + Bytes({0x80, 3, 1, 2, 3, 0x80, 2, 0, 0}), ""},
+        {"MSP key in text", "DanMark is a small country in the north of Europe, with islands.\n", ""},
+        // A Targa of 65x59 at 16 bits is also, byte for byte, an ART picture
+        // of 2x3840: two formats fit alike, so neither is named.
+        {"Targa that is also ART", Targa(2, 65, 59, 16, 15) + std::string(65 * 59 * 2, '\x11'), ""},
+    };
+    for (const auto& c : cases) Expect(c);
+}
+
+TEST(Recognise, StrongEvidenceWinsOverAFit) {
+    // Bytes that fit HRZ and begin as a Sun raster: the magic number decides.
+    std::string bytes = Hrz();
+    bytes.replace(0, 4, Bytes({0x59, 0xA6, 0x6A, 0x95}));
+    const Recognition r = Of(bytes);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.format->name, "Sun raster");
+}
+
+TEST(Recognise, EveryReaderHasItsFormat) {
+    for (const ExtensionRow& row : ExtensionTable()) {
+        const Format* f = FormatOfReader(row.name);
+        ASSERT_NE(f, nullptr) << row.name;
+        EXPECT_EQ(f->Row().name, row.name);
+    }
+    EXPECT_EQ(Formats().size(), 17u);
+}
+
+}  // namespace
+}  // namespace quorvane
