@@ -111,7 +111,7 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"empty", "", ""},
         {"HRZ one byte short", Hrz(184319), ""},
         {"HRZ one byte long", Hrz(184321), ""},
-        {"HRZ size, a byte of 64", Hrz().replace(1000, 1, "@"), ""},
+        {"HRZ size, a byte of 65", Hrz().replace(1000, 1, "A"), ""},
         {"HRZ size, all zero", std::string(184320, '\0'), ""},
         {"ART one byte short", art.substr(0, art.size() - 1), ""},
         {"TIFF with a broken byte order mark", "IM" + tiff.substr(2), ""},

@@ -251,11 +251,12 @@ std::optional<Finding> Art(Sample& s) {
 std::optional<Finding> Hrz(Sample& s) {
     constexpr int64_t kSize = 256 * 240 * 3;
     if (s.Size() != kSize) return {};
-    // Six-bit samples: every byte below 64, and not all of them 0.
+    // Six-bit samples: every byte at most 64 (ImageMagick rounds 255 / 4 up),
+    // and not all of them 0.
     bool lit = false;
     for (int64_t off = 0; off < kSize; off += kLook) {
         const ByteView v = s.Look(off, kLook);
-        if (!AllBelow(v, 64)) return {};
+        if (!AllBelow(v, 65)) return {};
         lit = lit || !AllBelow(v, 1);
     }
     if (!lit) return {};
