@@ -1,6 +1,7 @@
 // Byte primitives, file access and the Info command's dispatch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -214,6 +215,28 @@ TEST(FileTable, HandsOutLowestFreeNumbers) {
     t.CloseAll();
     EXPECT_EQ(t.OpenCount(), 0);
     EXPECT_EQ(t.Open(path, reason), 1);
+}
+
+TEST(FileTable, AnOfferedFileIsTakenOnceByItsPathFromTheStart) {
+    TempDir dir;
+    const std::string path = dir.Write("a", "xy").string(), other = dir.Write("b", "z").string();
+    std::string reason;
+    auto offered = BinaryFile::Open(path, reason);
+    BinaryFile* raw = offered.get();
+    raw->Seek(2);
+    FileTable t;
+    t.Offer(path, std::move(offered));
+    EXPECT_EQ(t.Open(other, reason), 1);  // another path opens its own file
+    EXPECT_EQ(t.Open(path, reason), 2);
+    EXPECT_EQ(t.Get(2), raw);
+    EXPECT_EQ(t.Get(2)->GetByte(), 'x');
+    EXPECT_EQ(t.Open(path, reason), 3);  // a second open of the path is a file of its own
+    EXPECT_NE(t.Get(3), raw);
+
+    t.Offer(path, BinaryFile::Open(path, reason));
+    t.CloseAll();  // drops the offer with the files
+    std::filesystem::remove(path);
+    EXPECT_EQ(t.Open(path, reason), 0);
 }
 
 TEST(OpenFilePath, RefusesWhatIsNotARegularFileWithOneWarning) {

@@ -23,7 +23,8 @@ ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognis
     choice.byContent = byContent;
     if (!recognise && !byContent) return choice;
     std::string reason;
-    choice.content = RecogniseFile(path, reason);
+    choice.file = BinaryFile::Open(path, reason);
+    if (choice.file) choice.content = RecogniseFile(*choice.file);
     if (byContent && choice.ByContent()) choice.chosen = choice.ByContent();
     return choice;
 }

@@ -2,6 +2,7 @@
 // "content" and "confidence" of --json.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ struct ReaderChoice {
     const ExtensionRow* byName = nullptr;
     const ExtensionRow* chosen = nullptr;  // the reader that runs
     bool byContent = false;                // the bytes chose, where they could
+    std::unique_ptr<BinaryFile> file;      // opened to recognise it; for the reader to take
 
     const ExtensionRow* ByContent() const { return content && *content ? &content->format->Row() : nullptr; }
     // The bytes chose, against a name that chose another reader.

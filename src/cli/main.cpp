@@ -60,17 +60,19 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, const cli::ReaderChoice& choice, bool heading, bool first) {
+int InspectPlain(const std::string& path, cli::ReaderChoice& choice, bool heading, bool first) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
     cli::PlainSink sink(path);
     ReaderState state(sink);
+    state.Files.Offer(path, std::move(choice.file));
     InspectWith(state, path, choice.chosen);
     return sink.warnings;
 }
 
-int InspectJson(const std::string& path, const cli::ReaderChoice& choice) {
+int InspectJson(const std::string& path, cli::ReaderChoice& choice) {
     cli::JsonSink sink;
     ReaderState state(sink);
+    state.Files.Offer(path, std::move(choice.file));
     const ExtensionRow* row = choice.chosen;
     InspectWith(state, path, row);
     nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
             failures += cli::Identify(path, opt.json);
             continue;
         }
-        const auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
+        auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
         cli::SayMismatch(path, choice);
         failures += opt.json ? InspectJson(path, choice) : InspectPlain(path, choice, heading, first);
         first = false;

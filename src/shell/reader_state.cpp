@@ -13,7 +13,12 @@ int16_t FileTable::Open(const std::string& path, std::string& reason) {
         reason = "Too many open files";
         return 0;
     }
-    *free = BinaryFile::Open(path, reason);
+    if (offered_ && offeredPath_ == path) {
+        *free = std::move(offered_);
+        (*free)->Seek(1);
+    } else {
+        *free = BinaryFile::Open(path, reason);
+    }
     if (!*free) return 0;
     return static_cast<int16_t>(free - files_.begin() + 1);
 }
@@ -22,8 +27,14 @@ void FileTable::Close(int16_t num) {
     if (num >= 1 && num <= kMaxFiles) files_[num - 1].reset();
 }
 
+void FileTable::Offer(std::string path, std::unique_ptr<BinaryFile> file) {
+    offeredPath_ = std::move(path);
+    offered_ = std::move(file);
+}
+
 void FileTable::CloseAll() {
     for (auto& f : files_) f.reset();
+    offered_.reset();
 }
 
 int FileTable::OpenCount() const {

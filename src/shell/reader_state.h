@@ -23,6 +23,9 @@ public:
 
     // Returns the new number, or 0 with `reason` set.
     int16_t Open(const std::string& path, std::string& reason);
+    // A file already open under `path` (the recogniser's), taken by the next
+    // Open of that path instead of opening it again; CloseAll drops it.
+    void Offer(std::string path, std::unique_ptr<BinaryFile> file);
     BinaryFile* Get(int16_t num) const {
         return num >= 1 && num <= kMaxFiles ? files_[num - 1].get() : nullptr;
     }
@@ -32,6 +35,8 @@ public:
 
 private:
     std::array<std::unique_ptr<BinaryFile>, kMaxFiles> files_;
+    std::string offeredPath_;
+    std::unique_ptr<BinaryFile> offered_;
 };
 
 struct ReaderState {

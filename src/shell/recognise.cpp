@@ -77,7 +77,11 @@ Recognition Recognise(Sample& sample) {
 std::optional<Recognition> RecogniseFile(const std::string& path, std::string& reason) {
     auto file = BinaryFile::Open(path, reason);
     if (!file) return std::nullopt;
-    Sample sample(*file);
+    return RecogniseFile(*file);
+}
+
+Recognition RecogniseFile(BinaryFile& file) {
+    Sample sample(file);
     return Recognise(sample);
 }
 

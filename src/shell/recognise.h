@@ -52,5 +52,6 @@ Recognition Recognise(Sample& sample);
 // Opens `path` as the readers do (never blocking on FIFOs or devices) and
 // recognises it. Null, with `reason` set, when it cannot be opened.
 std::optional<Recognition> RecogniseFile(const std::string& path, std::string& reason);
+Recognition RecogniseFile(BinaryFile& file);
 
 }  // namespace quorvane
