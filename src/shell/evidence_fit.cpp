@@ -237,7 +237,7 @@ std::optional<Finding> Cut(Sample& s) {
         ++lines;
     }
     if (lines < std::min<int>(height, 2) || (wholeFile && lines < height)) return {};
-    return Fits(Size(width, height) + ", " + Count(lines, "run-length line") + " of " + Count(width, "pixel") + ")");
+    return Fits(Size(width, height) + ", " + Count(lines, "run-length line") + " of " + Count(width, "pixel"));
 }
 
 std::optional<Finding> Art(Sample& s) {
