@@ -1,0 +1,38 @@
+#include "gui/file_entries.h"
+
+#include <QFileIconProvider>
+#include <algorithm>
+
+#include "gui/folder_reading.h"
+
+namespace quorvane::gui {
+
+FileEntries::FileEntries(QObject* parent)
+    : QAbstractListModel(parent), fileIcon_(QFileIconProvider().icon(QAbstractFileIconProvider::File)) {}
+
+void FileEntries::SetFolder(const QByteArray& folder) {
+    beginResetModel();
+    folder_ = folder;
+    names_ = ReadFolder(folder).files;
+    endResetModel();
+}
+
+QByteArray FileEntries::Name(const QModelIndex& index) const {
+    return index.isValid() && size_t(index.row()) < names_.size() ? names_[size_t(index.row())] : QByteArray();
+}
+
+QModelIndex FileEntries::Find(const QByteArray& name) const {
+    const auto at = std::lower_bound(names_.begin(), names_.end(), name, NameLess);
+    return at != names_.end() && *at == name ? index(int(at - names_.begin())) : QModelIndex();
+}
+
+int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
+
+QVariant FileEntries::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return ShownName(Name(index));
+    if (role == Qt::DecorationRole) return fileIcon_;
+    return {};
+}
+
+}  // namespace quorvane::gui
