@@ -1,14 +1,12 @@
 #include "gui/file_entries.h"
 
-#include <QFileIconProvider>
 #include <algorithm>
 
 #include "gui/folder_reading.h"
 
 namespace quorvane::gui {
 
-FileEntries::FileEntries(QObject* parent)
-    : QAbstractListModel(parent), fileIcon_(QFileIconProvider().icon(QAbstractFileIconProvider::File)) {}
+FileEntries::FileEntries(QObject* parent) : QAbstractListModel(parent) {}
 
 void FileEntries::SetFolder(const QByteArray& folder) {
     beginResetModel();
@@ -30,9 +28,7 @@ int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isVal
 
 QVariant FileEntries::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole) return ShownName(Name(index));
-    if (role == Qt::DecorationRole) return fileIcon_;
-    return {};
+    return role == Qt::DisplayRole ? QVariant(ShownName(Name(index))) : QVariant();
 }
 
 }  // namespace quorvane::gui

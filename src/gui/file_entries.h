@@ -1,10 +1,9 @@
 // The model of File1: the regular files of one folder (and links to them),
-// named by their bytes on disk.
+// named by their bytes on disk. Names only, as a file list box shows them.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QByteArray>
-#include <QIcon>
 #include <vector>
 
 namespace quorvane::gui {
@@ -27,7 +26,6 @@ public:
 private:
     QByteArray folder_;
     std::vector<QByteArray> names_;
-    QIcon fileIcon_;
 };
 
 }  // namespace quorvane::gui

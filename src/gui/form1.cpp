@@ -155,15 +155,21 @@ void Form1::SetAppearance() {
     font.setPointSizeF(8.25 * fit_);
     font.setBold(true);
     setFont(font);
+    // Folder icons as high as a line of text, as a directory list box draws them.
+    const int iconSide = QFontMetrics(font).height();
+    Dir1->setIconSize(QSize(iconSide, iconSide));
 
     // The window, labels and lists sit on the colour of light 3D elements.
-    // Only these two roles are set: every other colour, the lists' text among
-    // them, stays the one the platform gives each kind of control, so light
-    // and dark themes both read as the platform's own lists do.
+    // Only these roles are set: every other colour stays the one the platform
+    // gives each kind of control, so light and dark themes both read.
     const QColor light3d = palette().color(QPalette::Midlight);
     QPalette colours;
     colours.setColor(QPalette::Window, light3d);
     colours.setColor(QPalette::Base, light3d);
+    // Some themes grey the text of a list without the focus (Adwaita dark:
+    // #919190 on #444444, 3:1) as if it were disabled. The lines are read
+    // while the focus stays in File1, so the lists keep their active text.
+    colours.setColor(QPalette::Inactive, QPalette::Text, File1->palette().color(QPalette::Active, QPalette::Text));
     setPalette(colours);
     setAutoFillBackground(true);
 }
@@ -220,11 +226,10 @@ void Form1::ShowCurrentFolder() {
     // Across, scroll as little as shows the whole name, or at least its start:
     // the names of the folders above stay in view as far as they can.
     QScrollBar* across = Dir1->horizontalScrollBar();
-    const QRect row = Dir1->visualRect(current);
+    const int left = Dir1->visualRect(current).left() + across->value();
     const int name = Dir1->fontMetrics().horizontalAdvance(current.data().toString());
-    const int nameEnd = row.left() + Dir1->iconSize().width() + name + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
-    const int shift = std::min(row.left(), std::max(0, nameEnd - Dir1->viewport()->width()));
-    across->setValue(across->value() + shift);
+    const int nameEnd = left + Dir1->iconSize().width() + name + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    across->setValue(std::min(left, std::max(0, nameEnd - Dir1->viewport()->width())));
 }
 
 void Form1::showEvent(QShowEvent* event) {

@@ -610,29 +610,29 @@ private Q_SLOTS:
         QCOMPARE(current.data(Qt::ToolTipRole).toString(), deep);
     }
 
-    void darkThemeListsKeepTheirOwnTextColour() {
-        // As a dark theme gives them: grey text for plain widgets, light
-        // text for item views, dark grey for light 3D elements.
+    void darkThemeLinesReadWellWithOrWithoutFocus() {
+        // Adwaita dark's colours: light text on dark lists, grey for a list
+        // without the focus, dark grey for light 3D elements.
         const QPalette before = QApplication::palette();
         QPalette dark = before;
-        dark.setColor(QPalette::Text, QColor("#919190"));
-        dark.setColor(QPalette::WindowText, QColor("#eeeeec"));
+        dark.setColor(QPalette::Text, QColor("#eeeeec"));
+        dark.setColor(QPalette::Inactive, QPalette::Text, QColor("#919190"));
+        dark.setColor(QPalette::Base, QColor("#2d2d2d"));
         dark.setColor(QPalette::Midlight, QColor("#444444"));
         QApplication::setPalette(dark);
-        QPalette views = dark;
-        views.setColor(QPalette::Text, QColor("#eeeeec"));
-        views.setColor(QPalette::Base, QColor("#2d2d2d"));
-        QApplication::setPalette(views, "QAbstractItemView");
         {
             Window w(dir_->path());
             w.ClickFile("a.bmp");
             for (QWidget* list : std::initializer_list<QWidget*>{w.Lst_Info(), w.File1(), w.Dir1()}) {
                 const QPalette shown = list->palette();
                 QCOMPARE(shown.color(QPalette::Base), QColor("#444444"));  // the light 3D colour, as ever
-                QCOMPARE(shown.color(QPalette::Text), QColor("#eeeeec"));
-                QVERIFY(Contrast(shown.color(QPalette::Text), shown.color(QPalette::Base)) >= 4.5);
+                for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                    QCOMPARE(shown.color(group, QPalette::Text), QColor("#eeeeec"));
+                    QVERIFY(Contrast(shown.color(group, QPalette::Text), shown.color(group, QPalette::Base)) >= 4.5);
+                }
             }
-            // And as painted: the lightest ink of the lines is the list's text colour.
+            // And as painted, the focus being in File1: the lightest ink of the lines is the text colour.
+            QVERIFY(!w.Lst_Info()->hasFocus());
             auto lightestInk = [&] {
                 const QImage shot = w.Lst_Info()->viewport()->grab().toImage();
                 int lightest = 0;
@@ -643,7 +643,6 @@ private Q_SLOTS:
             QTRY_VERIFY2(lightestInk() >= qGray(QColor("#eeeeec").rgb()) - 10, qPrintable(QString::number(lightestInk())));
         }
         QApplication::setPalette(before);
-        QApplication::setPalette(before, "QAbstractItemView");
     }
 
     void windowFitsItsScreen() {
