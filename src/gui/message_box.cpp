@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace quorvane::gui {
 
@@ -94,10 +96,13 @@ void MessageBox::SizeText() {
 }
 
 void MessageBox::FitTextTo(int width) {
-    text_->document()->setTextWidth(width);
+    // Measured on a copy: the view lays its own document out at its present width.
+    const std::unique_ptr<QTextDocument> measure(text_->document()->clone());
+    measure->setDefaultFont(text_->font());
+    measure->setTextWidth(width);
     // Taller than two thirds of the screen, the text scrolls.
     const int tallest = screen() ? screen()->availableGeometry().height() * 2 / 3 : 400;
-    const int height = std::min(int(std::ceil(text_->document()->size().height())), tallest);
+    const int height = std::min(int(std::ceil(measure->size().height())), tallest);
     text_->setFixedSize(width, std::max(height, text_->fontMetrics().height()));
 }
 

@@ -14,12 +14,15 @@ using namespace quorvane::gui;
 namespace {
 QTextEdit* TextOf(MessageBox& box) { return box.findChild<QTextEdit*>(); }
 
-// True when every line of the text is laid out inside the view, none running past its right edge.
+// True when every line of the text is laid out inside the view, none running
+// past its right edge, and the view is no taller than the text (and one line).
 bool ShownWhole(MessageBox& box) {
     QTextEdit* text = TextOf(box);
     const QSizeF laidOut = text->document()->size();
+    const int line = text->fontMetrics().height();
     return laidOut.width() <= text->viewport()->width() + 1 && laidOut.height() <= text->viewport()->height() + 1 &&
-           text->document()->idealWidth() <= text->viewport()->width() + 1;
+           text->document()->idealWidth() <= text->viewport()->width() + 1 &&
+           text->viewport()->height() <= std::max(laidOut.height(), qreal(line)) + 1;
 }
 }  // namespace
 
