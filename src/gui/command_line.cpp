@@ -15,7 +15,7 @@ namespace {
 
 const QString kProgram = QStringLiteral("quorvane: ");
 
-Request Fail(const QString& message) { return {{}, 2, {}, kProgram + message + '\n'}; }
+Request Fail(const QString& message) { return {{}, false, 2, {}, kProgram + message + '\n'}; }
 
 // The paths among the arguments, as given: the parser sees only text, and
 // a name that is not UTF-8 would not survive the trip.
@@ -56,8 +56,8 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
     QStringList text;
     for (const QByteArray& argument : arguments) text << QString::fromLocal8Bit(argument);
     const bool understood = parser.parse(text);
-    if (parser.isSet(help)) return {{}, 0, parser.helpText(), {}};
-    if (parser.isSet(version)) return {{}, 0, QStringLiteral("quorvane " QUORVANE_VERSION "\n"), {}};
+    if (parser.isSet(help)) return {{}, false, 0, parser.helpText(), {}};
+    if (parser.isSet(version)) return {{}, false, 0, QStringLiteral("quorvane " QUORVANE_VERSION "\n"), {}};
     if (!understood) return Fail(parser.errorText());
     const QList<QByteArray> paths = PathArguments(arguments);
     if (paths.size() > 1) return Fail(QStringLiteral("one folder or file at most (try --help)"));
@@ -69,7 +69,7 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
         return Fail(ShownName(given) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         return Fail(ShownName(given) + QStringLiteral(": Not a folder or regular file"));
-    return {start, -1, {}, {}};
+    return {start, S_ISDIR(st.st_mode), -1, {}, {}};
 }
 
 bool HaveDisplay(const QList<QByteArray>& arguments) {

@@ -11,6 +11,7 @@ class Prompter;
 
 struct Request {
     QByteArray startPath;  // a folder or a regular file, absolute, in the bytes it is named by on disk
+    bool startIsFolder = false;
     int exitCode = -1;     // >= 0: nothing to open, end with this code
     QString output;        // for stdout (help, version)
     QString error;         // for stderr

@@ -82,6 +82,10 @@ QByteArray AbsolutePath(const QByteArray& path, const QByteArray& base) {
     return QDir::cleanPath(Bytes(absolute)).toLatin1();
 }
 
+QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
 QByteArray FolderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : path.left(slash);

@@ -30,6 +30,9 @@ bool NameLess(const QByteArray& a, const QByteArray& b);
 // byte for byte.
 QByteArray AbsolutePath(const QByteArray& path, const QByteArray& base);
 
+// `name` inside `folder`, with one '/' between them ("/" and "etc" make "/etc").
+QByteArray Joined(const QByteArray& folder, const QByteArray& name);
+
 // The folder part of an absolute path, and its last component.
 QByteArray FolderOf(const QByteArray& path);
 QByteArray NameOf(const QByteArray& path);

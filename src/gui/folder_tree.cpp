@@ -53,7 +53,7 @@ QModelIndex FolderTree::IndexOf(const QByteArray& path) {
         Node* child = node->Child(part);
         if (!child) {
             // A dot folder, or one made since the folder was read.
-            if (!IsFolder(Path(IndexOf(node)) + '/' + part)) return {};
+            if (!IsFolder(Joined(Path(IndexOf(node)), part))) return {};
             Insert(node, part);
             child = node->Child(part);
         }
@@ -66,20 +66,19 @@ QByteArray FolderTree::Path(const QModelIndex& index) const {
     const Node* node = NodeOf(index);
     if (node == top_.get()) return {};
     if (node->parent == top_.get()) return node->name;
-    const QByteArray above = Path(IndexOf(node->parent));
-    return above.endsWith('/') ? above + node->name : above + '/' + node->name;
+    return Joined(Path(IndexOf(node->parent)), node->name);
 }
 
 void FolderTree::Refresh(const QModelIndex& index) {
     Node* node = NodeOf(index);
     if (!node || !node->listed) return;
-    const std::vector<QByteArray> found = ReadFolder(Path(index)).folders;
-    const std::set<QByteArray> now(found.begin(), found.end());
     const QByteArray path = Path(index);
+    const std::vector<QByteArray> found = ReadFolder(path).folders;
+    const std::set<QByteArray> now(found.begin(), found.end());
     for (int row = int(node->children.size()) - 1; row >= 0; --row) {
         const QByteArray& name = node->children[size_t(row)]->name;
         // Dot folders are never listed; one shown here stays while it exists.
-        if (now.count(name) || (name.startsWith('.') && IsFolder(path + '/' + name))) continue;
+        if (now.count(name) || (name.startsWith('.') && IsFolder(Joined(path, name)))) continue;
         beginRemoveRows(index, row, row);
         node->children.erase(node->children.begin() + row);
         node->Renumber(size_t(row));

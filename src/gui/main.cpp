@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     }
 
     const QByteArray& start = request.startPath;
-    Form1 window(FolderOf(start), prompter);
+    Form1 window(request.startIsFolder ? start : FolderOf(start), prompter);
     window.show();
-    window.OpenPath(start);  // a folder is opened again; a file named at start is inspected at once
+    if (!request.startIsFolder) window.OpenPath(start);  // a file named at start is inspected at once
     return app.exec();
 }

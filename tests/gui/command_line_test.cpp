@@ -43,20 +43,25 @@ private Q_SLOTS:
     void readsTheStartPath_data() {
         QTest::addColumn<QList<QByteArray>>("arguments");
         QTest::addColumn<QByteArray>("startPath");
-        QTest::newRow("none: the current folder") << QList<QByteArray>() << QByteArray();
-        QTest::newRow("relative folder") << QList<QByteArray>{"pictures"} << QByteArray("/pictures");
-        QTest::newRow("relative file") << QList<QByteArray>{"pictures/photo.bmp"} << QByteArray("/pictures/photo.bmp");
-        QTest::newRow("untidy") << QList<QByteArray>{"./pictures/../pictures/"} << QByteArray("/pictures");
-        QTest::newRow("name not UTF-8") << QList<QByteArray>{"caf\xe9-latin1.bmp"} << QByteArray("/caf\xe9-latin1.bmp");
-        QTest::newRow("dash name after --") << QList<QByteArray>{"--", "-dash.bmp"} << QByteArray("/-dash.bmp");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("none: the current folder") << QList<QByteArray>() << QByteArray() << true;
+        QTest::newRow("relative folder") << QList<QByteArray>{"pictures"} << QByteArray("/pictures") << true;
+        QTest::newRow("relative file") << QList<QByteArray>{"pictures/photo.bmp"} << QByteArray("/pictures/photo.bmp")
+                                       << false;
+        QTest::newRow("untidy") << QList<QByteArray>{"./pictures/../pictures/"} << QByteArray("/pictures") << true;
+        QTest::newRow("name not UTF-8") << QList<QByteArray>{"caf\xe9-latin1.bmp"} << QByteArray("/caf\xe9-latin1.bmp")
+                                        << false;
+        QTest::newRow("dash name after --") << QList<QByteArray>{"--", "-dash.bmp"} << QByteArray("/-dash.bmp") << false;
     }
 
     void readsTheStartPath() {
         QFETCH(QList<QByteArray>, arguments);
         QFETCH(QByteArray, startPath);
+        QFETCH(bool, folder);
         const Request request = ReadCommandLine(Given(arguments), Here());
         QCOMPARE(request.exitCode, -1);
         QCOMPARE(request.startPath, Here() + startPath);
+        QCOMPARE(request.startIsFolder, folder);
         QVERIFY(request.error.isEmpty());
     }
 

@@ -557,6 +557,22 @@ private Q_SLOTS:
         QTRY_COMPARE(w.FileNames(), QStringList({"c.txt", "new.bmp"}));
     }
 
+    void foldersMadeOrRemovedMeanwhileShowInDirectories() {
+        Window w(dir_->path());
+        const QModelIndex current = w.Dir1()->currentIndex();
+        auto children = [&] {
+            QStringList names;
+            for (int row = 0; row < w.Folders()->rowCount(current); ++row)
+                names << w.Folders()->index(row, 0, current).data().toString();
+            return names;
+        };
+        QCOMPARE(children(), QStringList({"sub"}));
+        QVERIFY(QDir(dir_->path()).mkdir("made later"));
+        QTRY_COMPARE(children(), QStringList({"made later", "sub"}));
+        QVERIFY(QDir(dir_->path()).rmdir("made later"));
+        QTRY_COMPARE(children(), QStringList({"sub"}));
+    }
+
     void firstDownSelectsTheFirstFile() {
         Window w(dir_->path());
         // What the view does on focus: a current row 0 that is not selected.
