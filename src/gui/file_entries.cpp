@@ -20,8 +20,8 @@ QByteArray FileEntries::Name(const QModelIndex& index) const {
 }
 
 QModelIndex FileEntries::Find(const QByteArray& name) const {
-    const auto at = std::lower_bound(names_.begin(), names_.end(), name, NameLess);
-    return at != names_.end() && *at == name ? index(int(at - names_.begin())) : QModelIndex();
+    const auto at = std::find(names_.begin(), names_.end(), name);
+    return at != names_.end() ? index(int(at - names_.begin())) : QModelIndex();
 }
 
 int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }

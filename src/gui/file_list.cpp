@@ -16,8 +16,6 @@ FileList::FileList(QWidget* parent) : QListView(parent), entries_(new FileEntrie
 
 void FileList::SetFolder(const QByteArray& folder) { entries_->SetFolder(folder); }
 
-QByteArray FileList::Folder() const { return entries_->Folder(); }
-
 void FileList::Refresh() {
     const QByteArray selected = SelectedName();
     const int scrolled = verticalScrollBar()->value();

@@ -17,7 +17,6 @@ public:
 
     // Lists the files of `folder`, with nothing selected.
     void SetFolder(const QByteArray& folder);
-    QByteArray Folder() const;
     // Reads the folder again. The selected file stays selected while it
     // exists; when it is gone, nothing is.
     void Refresh();
