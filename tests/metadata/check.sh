@@ -37,11 +37,12 @@ $warnings"
 options)
     program="$1"
     shift
-    options=$("$program" --help | grep -oE '^ +-[-A-Za-z0-9, ]*[A-Za-z0-9]' | tr ',' ' ' | tr -s ' ' '\n' | grep '^-')
+    options=$("$program" --help | grep -oE '^ +-[A-Za-z0-9-]+(, ?-[A-Za-z0-9-]+)*' | tr ',' ' ' | tr -s ' ' '\n' | grep '^-')
     [ -n "$options" ] || fail "$program --help lists no option"
     for option in $options; do
-        roff=$(printf '%s' "$option" | sed 's/-/\\-/g')
-        grep -qF -- "$roff" "$1" || fail "$1 does not document $option"
+        # As the man source writes it: \-\-json, a word of its own.
+        roff=$(printf '%s' "$option" | sed 's/-/\\\\-/g')
+        grep -qE -- "(^|[ \"])$roff([ \",]|\$)" "$1" || fail "$1 does not document $option"
         if [ $# -gt 1 ]; then
             grep -qE -- "(^|[ '])$option([ ']|\$)" "$2" || fail "$2 does not complete $option"
         fi
