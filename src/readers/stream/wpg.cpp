@@ -11,6 +11,10 @@ namespace quorvane {
 namespace {
 
 constexpr int16_t kBitmapRecord = 11;
+// The second bitmap form starts its data with a rotation angle and the four
+// corner coordinates, five words, before width, height and bits.
+constexpr int16_t kSecondFormBitmapRecord = 20;
+constexpr int64_t kSecondFormPlacement = 10;
 constexpr int16_t kColorMapRecord = 14;
 
 // Distance from the byte after the record type to the next record, from the
@@ -24,7 +28,8 @@ int64_t RecordDistance(ReaderState& s) {
     return (w1 - 32768) * 65536 + w2 + 5;
 }
 
-void BitmapRecord(ReaderState& s) {
+void BitmapRecord(ReaderState& s, int64_t sizesAt) {
+    s.File()->Skip(sizesAt);
     AppendInfo(s, "Width", Num(GetWord(s)));
     AppendInfo(s, "Height", Num(GetWord(s)));
     AppendInfo(s, "Bits", Num(GetWord(s)));
@@ -42,7 +47,9 @@ void WalkRecords(ReaderState& s, int64_t p) {
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
         if (type == kBitmapRecord)
-            BitmapRecord(s);
+            BitmapRecord(s, 0);
+        else if (type == kSecondFormBitmapRecord)
+            BitmapRecord(s, kSecondFormPlacement);
         else if (type == kColorMapRecord)
             AppendBare(s, "Color map found");
         p = q + d;
