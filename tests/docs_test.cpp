@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -51,6 +52,8 @@ struct Listing {
     const char* file;
     Endings (*endings)(const std::string&);
 };
+
+void PrintTo(const Listing& listing, std::ostream* out) { *out << listing.file; }
 
 class DocumentedEndings : public testing::TestWithParam<Listing> {};
 
