@@ -73,8 +73,8 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
 }
 
 bool HaveDisplay(const QList<QByteArray>& arguments) {
-    const bool platformGiven = arguments.contains("-platform") || arguments.contains("--platform");
-    return platformGiven || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+    auto given = [&](const char* option) { return arguments.contains(option) || arguments.contains(QByteArray("-") + option); };
+    return given("-platform") || given("-display") || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 

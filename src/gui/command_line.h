@@ -26,7 +26,7 @@ QList<QByteArray> Arguments(int argc, char** argv);
 Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& currentFolder);
 
 // True when there is a display to open the window on, or Qt was told which
-// platform to use (QT_QPA_PLATFORM or -platform, for example offscreen).
+// platform or display to use (QT_QPA_PLATFORM, -platform offscreen, -display :1).
 bool HaveDisplay(const QList<QByteArray>& arguments);
 
 // Started from a desktop, standard error goes nowhere a user looks: an error

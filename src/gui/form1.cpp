@@ -67,7 +67,8 @@ bool AcceptAsCopy(QDropEvent* event) {
     return true;
 }
 
-// The names File1 and the watcher know a folder by, when they can.
+// QFileSystemWatcher takes text paths: it can watch a folder only when its
+// name comes back unchanged from text (a name that is not UTF-8 does not).
 bool NamesItself(const QByteArray& path) { return QFile::encodeName(QFile::decodeName(path)) == path; }
 
 template <typename T>

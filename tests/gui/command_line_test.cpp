@@ -101,13 +101,14 @@ private Q_SLOTS:
         QCOMPARE(request.error.isEmpty(), error.isEmpty());
     }
 
-    void platformOptionMeansADisplay() {
+    void platformOrDisplayOptionMeansADisplay() {
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         qunsetenv("QT_QPA_PLATFORM");
         QVERIFY(!HaveDisplay(Given({"photo.bmp"})));
         QVERIFY(HaveDisplay(Given({"-platform", "offscreen", "photo.bmp"})));
+        QVERIFY(HaveDisplay(Given({"--display", ":1"})));
         qputenv("QT_QPA_PLATFORM", platform);
     }
 
