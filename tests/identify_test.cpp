@@ -72,7 +72,8 @@ TEST(ByContent, ThirdPartyFilesUnderAnyNameGetTheReaderOfTheirRightEnding) {
             auto listed = RunInfo({"--by-content", path});
             EXPECT_EQ(listed.exitCode, byRightName.exitCode);
             EXPECT_EQ(listed.out, byRightName.out);
-            const std::string remark = n.remark.empty() ? "" : "quorvane-info: " + path + ": the bytes are " + n.remark + "\n";
+            const std::string remark =
+                n.remark.empty() ? "" : "quorvane-info: " + path + ": the bytes are " + n.remark + "\n";
             EXPECT_EQ(listed.err, remark + Replaced(byRightName.err, file.string(), path));
 
             paths.push_back(path);
@@ -136,7 +137,8 @@ TEST(ByContent, RecursionAlsoTakesRecognisedFilesWithOtherEndings) {
     };
     using Found = std::vector<std::pair<std::string, json>>;
     EXPECT_EQ(paths(byName.out), (Found{{"odd.cut", "CutInfo"}}));
-    EXPECT_EQ(paths(byContent.out), (Found{{"IMAGE.DAT", "GifInfo"}, {"odd.cut", "CutInfo"}, {"recovered-0001", "TgaInfo"}}));
+    EXPECT_EQ(paths(byContent.out),
+              (Found{{"IMAGE.DAT", "GifInfo"}, {"odd.cut", "CutInfo"}, {"recovered-0001", "TgaInfo"}}));
 }
 
 TEST(Identify, SaysTheFormatAndItsEvidenceOneLineAFile) {

@@ -10,6 +10,12 @@
 
 namespace quorvane::evidence {
 
+// True when `v` equals one of `allowed`: the values a field may take.
+template <class T, class... U>
+constexpr bool OneOf(T v, U... allowed) {
+    return ((v == allowed) || ...);
+}
+
 // Pieces of evidence texts: "7x5", "1 plane", "3 planes".
 inline std::string Size(uint32_t width, uint32_t height) { return Num(width) + "x" + Num(height); }
 inline std::string Count(int64_t n, std::string_view thing) {

@@ -19,21 +19,18 @@ Finding Fits(std::string evidence) { return {Confidence::Medium, std::move(evide
 // Targa -------------------------------------------------------------------
 
 bool TargaDepthFits(uint8_t type, uint8_t depth) {
-    switch (type & 7) {
-        case 1:
-        case 3: return depth == 8 || depth == 16;
-        case 2: return depth == 15 || depth == 16 || depth == 24 || depth == 32;
-    }
-    return false;
+    // Colour-mapped and grey pictures take 8 or 16 bits, true colour 15 to 32.
+    return (type & 7) == 2 ? OneOf(depth, 15, 16, 24, 32) : OneOf(depth, 8, 16);
 }
 
 bool TargaHeaderFits(const ByteView& h) {
     const uint8_t mapType = h.U8(1), type = h.U8(2), mapBits = h.U8(7), descriptor = h.U8(17);
-    if (!h.Has(0, 18) || mapType > 1 || (type & ~8) < 1 || (type & ~8) > 3) return false;
+    if (!h.Has(0, 18) || mapType > 1 || !OneOf(type, 1, 2, 3, 9, 10, 11)) return false;
     if (h.Le16(12) == 0 || h.Le16(14) == 0 || !TargaDepthFits(type, h.U8(16)) || (descriptor & 0xC0)) return false;
     if ((type & 7) == 1 && mapType != 1) return false;
-    if (mapType == 0) return h.Le16(3) == 0 && h.Le16(5) == 0 && (mapBits == 0 || mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32);
-    return h.Le16(5) > 0 && (mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32);
+    // Without a colour map its fields stay 0, but for an entry size some writers fill in.
+    if (mapType == 0) return h.Le16(3) == 0 && h.Le16(5) == 0 && OneOf(mapBits, 0, 15, 16, 24, 32);
+    return h.Le16(5) > 0 && OneOf(mapBits, 15, 16, 24, 32);
 }
 
 // Walks run-length packets over `data`; true when they fill `pixels`
@@ -178,7 +175,7 @@ std::optional<Finding> GemImg(Sample& s) {
     const uint16_t width = h.Be16(12), height = h.Be16(14);
     if (version < 1 || version > 2 || headerWords < 8 || headerWords > 64) return {};
     if (headerWords > 9 && !h.Holds(16, "XIMG")) return {};
-    if (planes < 1 || (planes > 8 && planes != 16 && planes != 24 && planes != 32)) return {};
+    if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return {};
     if (pattern < 1 || pattern > 8 || width == 0 || height == 0) return {};
 
     const int64_t data = 2 * int64_t{headerWords};
@@ -195,7 +192,7 @@ std::optional<Finding> PcPaintPic(Sample& s) {
     if (!h.Has(0, 17) || h.Le16(0) != 0x1234 || h.U8(11) != 0xFF) return {};
     const uint16_t width = h.Le16(2), height = h.Le16(4), paletteType = h.Le16(13), paletteSize = h.Le16(15);
     const uint8_t planeInfo = h.U8(10), bits = planeInfo & 15, planes = (planeInfo >> 4) + 1, video = h.U8(12);
-    if (width == 0 || height == 0 || (bits != 1 && bits != 2 && bits != 4 && bits != 8) || bits * planes > 8) return {};
+    if (width == 0 || height == 0 || !OneOf(bits, 1, 2, 4, 8) || bits * planes > 8) return {};
     if ((video != 0 && (video < 'A' || video > 'O')) || paletteType > 4 || paletteSize > 768) return {};
     if ((paletteType == 0) != (paletteSize == 0)) return {};
 
@@ -266,8 +263,7 @@ std::optional<Finding> Hrz(Sample& s) {
 std::optional<Finding> PlainWmf(Sample& s) {
     const ByteView& h = s.Head();
     const uint16_t type = h.Le16(0), version = h.Le16(4);
-    if (!h.Has(0, 18) || (type != 1 && type != 2) || h.Le16(2) != 9 || (version != 0x100 && version != 0x300))
-        return {};
+    if (!h.Has(0, 18) || !OneOf(type, 1, 2) || h.Le16(2) != 9 || !OneOf(version, 0x100, 0x300)) return {};
     // The size in words must end on the closing record: 3 words, function 0.
     const int64_t end = 2 * int64_t{h.Le32(6)};
     if (end < 18 + 6 || end > s.Size() || !s.Look(end - 6, 6).Holds(0, "\3\0\0\0\0\0"sv)) return {};

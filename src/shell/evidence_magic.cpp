@@ -1,7 +1,6 @@
 // Evidence for the formats that carry a magic number. The number alone can
 // turn up in other files, so each check also asks the fields next to it
 // for the values the format allows.
-#include <algorithm>
 #include <string>
 
 #include "shell/evidence.h"
@@ -24,7 +23,7 @@ bool GifFirstBlockFits(const ByteView& h, size_t pos, int64_t fileSize) {
     switch (h.U8(pos)) {
         case 0x21: {
             const uint8_t label = h.U8(pos + 1);
-            return h.Has(pos, 2) && (label == 0xF9 || label == 0xFE || label == 0xFF || label == 0x01);
+            return h.Has(pos, 2) && OneOf(label, 0xF9, 0xFE, 0xFF, 0x01);
         }
         case 0x2C: {
             const size_t codeSize = pos + 10 + GifColourTable(h.U8(pos + 9));
@@ -133,12 +132,11 @@ std::optional<Finding> Bmp(Sample& s) {
     const ByteView& h = s.Head();
     if (!h.Holds(0, "BM") || !h.Has(0, 30)) return {};
     const uint32_t info = h.Le32(14), pixels = h.Le32(10);
-    constexpr uint32_t kInfoSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
-    if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), info) == std::end(kInfoSizes)) return {};
+    // The sizes of the OS/2 and Windows information headers, versions 1 to 5.
+    if (!OneOf(info, 12u, 16u, 40u, 52u, 56u, 64u, 108u, 124u)) return {};
     const bool os2 = info == 12;
     const uint16_t planes = h.Le16(os2 ? 22 : 26), bits = h.Le16(os2 ? 24 : 28);
-    constexpr uint16_t kBits[] = {1, 2, 4, 8, 16, 24, 32, 64};
-    if (planes != 1 || std::find(std::begin(kBits), std::end(kBits), bits) == std::end(kBits)) return {};
+    if (planes != 1 || !OneOf(bits, 1, 2, 4, 8, 16, 24, 32, 64)) return {};
     if (pixels < 14 + info || pixels > s.Size()) return {};
     return Sure("mark BM, information header of " + Num(info) + " bytes, " + Count(bits, "bit"));
 }
@@ -147,12 +145,12 @@ std::optional<Finding> Pcx(Sample& s) {
     const ByteView& h = s.Head();
     if (!h.Has(0, 128) || h.U8(0) != 10) return {};
     const uint8_t version = h.U8(1), encoding = h.U8(2), bits = h.U8(3), planes = h.U8(65);
-    if (version > 5 || version == 1 || encoding > 1) return {};
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return {};
-    if (planes < 1 || planes > 4) return {};
+    if (!OneOf(version, 0, 2, 3, 4, 5) || encoding > 1) return {};
+    if (!OneOf(bits, 1, 2, 4, 8) || planes < 1 || planes > 4) return {};
     const int width = h.SignedLe16(8) - h.SignedLe16(4) + 1, height = h.SignedLe16(10) - h.SignedLe16(6) + 1;
     if (width < 1 || height < 1 || h.Le16(66) < (width * bits + 7) / 8) return {};
-    return Sure("manufacturer 10, version " + Num(version) + ", " + Count(bits, "bit") + " in " + Count(planes, "plane") + ", " + Size(width, height));
+    return Sure("manufacturer 10, version " + Num(version) + ", " + Count(bits, "bit") + " in " +
+                Count(planes, "plane") + ", " + Size(width, height));
 }
 
 }  // namespace quorvane::evidence

@@ -45,7 +45,8 @@ std::string_view ConfidenceName(Confidence c) {
 std::span<const Format> Formats() { return kFormats; }
 
 const Format* FormatOfReader(std::string_view readerName) {
-    auto it = std::find_if(kFormats.begin(), kFormats.end(), [&](const Format& f) { return f.Row().name == readerName; });
+    auto it = std::find_if(kFormats.begin(), kFormats.end(),
+                           [&](const Format& f) { return f.Row().name == readerName; });
     return it == kFormats.end() ? nullptr : &*it;
 }
 
