@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_sink.h"
+#include "cli/html_command.h"
 #include "shell/info_command.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +19,7 @@ namespace {
 struct Options {
     bool json = false;
     bool recursive = false;
+    bool html = false;
     std::vector<std::string> files;
 };
 
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
     app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
+    app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes")
+        ->excludes("--json")
+        ->excludes("--recursive");
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
     app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
     app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
@@ -92,6 +97,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+
+    if (opt.html) {
+        if (opt.files.size() != 1) {
+            std::cerr << "quorvane-info: --html takes one FILE\n";
+            return 2;
+        }
+        return cli::InspectHtml(opt.files[0], std::cout) > 0 ? 1 : 0;
     }
 
     std::vector<std::string> errors;
