@@ -18,6 +18,7 @@ namespace {
 
 struct Options {
     bool json = false;
+    bool offsets = false;
     bool recursive = false;
     bool html = false;
     std::vector<std::string> files;
@@ -56,21 +57,20 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, bool heading, bool first) {
+int InspectPlain(const std::string& path, bool heading, bool first, bool offsets) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
-    cli::PlainSink sink(path);
+    cli::PlainSink sink(path, offsets);
     ReaderState state(sink);
     InspectPath(state, path);
     return sink.warnings;
 }
 
 int InspectJson(const std::string& path) {
-    cli::JsonSink sink;
+    const ExtensionRow* row = FindReader(ExtensionKey(path));
+    cli::JsonSink sink(std::cout, path, row ? row->name : std::string_view());
     ReaderState state(sink);
-    const ExtensionRow* row = InspectPath(state, path);
-    nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
-                          {"events", std::move(sink.events)}};
-    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    InspectPath(state, path);
+    sink.Finish();
     return sink.warnings;
 }
 
@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
-    app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    auto* json = app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("--offsets", opt.offsets,
+                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes")
+        ->excludes(json);
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
     app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes")
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        failures += opt.json ? InspectJson(path) : InspectPlain(path, heading, first);
+        failures += opt.json ? InspectJson(path) : InspectPlain(path, heading, first, opt.offsets);
         first = false;
     }
     std::cout.flush();

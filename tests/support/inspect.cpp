@@ -12,8 +12,8 @@ namespace quorvane::test {
 
 void RecordingSink::AppendLine(const Line& line) { events.push_back({false, line, {}}); }
 
-void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
-    events.push_back({true, {}, {std::string(text), icon, std::string(title)}});
+void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
+    events.push_back({true, {}, {std::string(text), icon, std::string(title), spans}});
 }
 
 std::vector<std::string> RecordingSink::Lines() const {

@@ -15,6 +15,7 @@ struct Message {
     std::string text;
     Icon icon;
     std::string title;
+    Spans spans;
 };
 
 // One line of the list, or one message box, in the order they came.
@@ -27,7 +28,7 @@ struct Event {
 class RecordingSink : public Sink {
 public:
     void AppendLine(const Line& line) override;
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
 
     std::vector<Event> events;
     // Lines as shown (TAB kept, cut at the first code 0), without messages.
