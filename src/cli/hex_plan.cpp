@@ -20,7 +20,7 @@ struct Keep {
     int64_t head;
 };
 
-constexpr std::array<Keep, kByteKinds> kKeepByKind = {{
+constexpr std::array<Keep, kRegionKinds> kKeepByKind = {{
     {4096, 2048},  // shown
     {1024, 256},   // read
     {64, 32},      // skipped
@@ -40,15 +40,15 @@ void AddKept(std::vector<Range>& out, int64_t begin, int64_t end, Keep keep) {
     }
 }
 
-std::vector<PageRegion>::const_iterator FirstEndingAfter(const std::vector<PageRegion>& regions, int64_t at) {
+std::vector<Region>::const_iterator FirstEndingAfter(const std::vector<Region>& regions, int64_t at) {
     return std::lower_bound(regions.begin(), regions.end(), at,
-                            [](const PageRegion& r, int64_t pos) { return r.span.End() <= pos; });
+                            [](const Region& r, int64_t pos) { return r.span.End() <= pos; });
 }
 
 int64_t RowFloor(int64_t n) { return n / kHexRow * kHexRow; }
 int64_t RowCeil(int64_t n) { return RowFloor(n + kHexRow - 1); }
 
-std::vector<Range> WantedRows(int64_t fileSize, const std::vector<PageRegion>& regions,
+std::vector<Range> WantedRows(int64_t fileSize, const std::vector<Region>& regions,
                               const std::vector<PageEvent>& events) {
     std::vector<Range> wanted;
     for (const auto& r : regions) {
@@ -79,9 +79,9 @@ std::string Plural(int64_t n, const char* what) { return GroupDigits(n) + " " + 
 
 // What an elided run holds: "4,096 bytes not read", "300 bytes skipped (APP1
 // segment)", or for a mix "4,396 bytes: 4,096 not read, 300 skipped".
-std::string GapNote(const std::vector<PageRegion>& regions, int64_t begin, int64_t end) {
-    std::array<int64_t, kByteKinds> byKind{};
-    const std::string* name = nullptr;
+std::string GapNote(const std::vector<Region>& regions, int64_t begin, int64_t end) {
+    std::array<int64_t, kRegionKinds> byKind{};
+    const std::string_view* name = nullptr;
     bool oneName = true;
     for (auto it = FirstEndingAfter(regions, begin); it != regions.end() && it->span.offset < end; ++it) {
         byKind[static_cast<int>(it->kind)] += std::min(it->span.End(), end) - std::max(it->span.offset, begin);
@@ -90,15 +90,15 @@ std::string GapNote(const std::vector<PageRegion>& regions, int64_t begin, int64
     }
     std::string parts;
     int kinds = 0;
-    for (int k = 0; k < kByteKinds; ++k) {
+    for (int k = 0; k < kRegionKinds; ++k) {
         if (byKind[k] == 0) continue;
-        parts += (kinds++ ? ", " : "") + GroupDigits(byKind[k]) + " " + std::string(kByteKindInfo[k].gap);
+        parts += (kinds++ ? ", " : "") + GroupDigits(byKind[k]) + " " + std::string(kRegionLooks[k].gap);
     }
     const std::string total = Plural(end - begin, "byte");
     if (kinds == 0) return total;
     if (kinds > 1) return total + ": " + parts;
     std::string note = total + " " + parts.substr(parts.find(' ') + 1);
-    if (oneName && !name->empty()) note += " (" + *name + ")";
+    if (oneName && !name->empty()) note += " (" + std::string(*name) + ")";
     return note;
 }
 
@@ -113,7 +113,7 @@ std::string GroupDigits(int64_t n) {
     return n < 0 ? "-" + out : out;
 }
 
-std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<PageRegion>& regions,
+std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions,
                                   const std::vector<PageEvent>& events, int64_t maxBytes) {
     std::vector<HexBlock> plan;
     auto elide = [&](int64_t begin, int64_t end) {
@@ -134,11 +134,11 @@ std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<PageRegion
     return plan;
 }
 
-std::string KindCodes(const std::vector<PageRegion>& regions, int64_t begin, int64_t end) {
-    std::string codes(static_cast<size_t>(end - begin), InfoOf(ByteKind::Unread).code);
+std::string KindCodes(const std::vector<Region>& regions, int64_t begin, int64_t end) {
+    std::string codes(static_cast<size_t>(end - begin), LookOf(RegionKind::Unread).code);
     for (auto it = FirstEndingAfter(regions, begin); it != regions.end() && it->span.offset < end; ++it) {
         const int64_t from = std::max(it->span.offset, begin), to = std::min(it->span.End(), end);
-        std::fill(codes.begin() + (from - begin), codes.begin() + (to - begin), InfoOf(it->kind).code);
+        std::fill(codes.begin() + (from - begin), codes.begin() + (to - begin), LookOf(it->kind).code);
     }
     return codes;
 }

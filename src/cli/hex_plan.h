@@ -25,11 +25,11 @@ struct HexBlock {
     int64_t End() const { return offset + size; }
 };
 
-std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<PageRegion>& regions,
+std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions,
                                   const std::vector<PageEvent>& events, int64_t maxBytes = kMaxHexBytes);
 
 // One region-kind code per byte of [begin, end) (see ByteKindInfo::code).
-std::string KindCodes(const std::vector<PageRegion>& regions, int64_t begin, int64_t end);
+std::string KindCodes(const std::vector<Region>& regions, int64_t begin, int64_t end);
 
 // One mark per byte of [begin, end): '.' for none, else the strongest kind of
 // event whose span holds it: 'w' warning, 'm' other message, 'b' bare line, 'i' info line.

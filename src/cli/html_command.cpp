@@ -3,6 +3,7 @@
 #include "cli/cli_sink.h"
 #include "cli/html_page.h"
 #include "shell/binary_file.h"
+#include "shell/byte_map.h"
 #include "shell/info_command.h"
 
 namespace quorvane::cli {
@@ -19,21 +20,29 @@ std::string Cut(std::string_view text) {
     return text.size() <= kMaxText ? std::string(text) : std::string(text.substr(0, kMaxText)) + "…";
 }
 
-// Keeps the first events, counts the others.
+// Keeps the first events and counts the others; tells the map which bytes
+// every one of them stands for.
 class PageSink : public CountingSink {
 public:
+    explicit PageSink(ByteMap& map) : map_(map) {}
+
     std::vector<PageEvent> events;
     int64_t leftOut = 0;
 
     void AppendLine(const Line& line) override {
-        Keep({line.bare ? PageEvent::Type::Bare : PageEvent::Type::Info, Cut(line.label), Cut(line.value), Icon::None, {}});
+        for (const Span& s : line.spans) map_.Add(ByteMap::Use::Listed, s);
+        Keep({line.bare ? PageEvent::Type::Bare : PageEvent::Type::Info, Cut(line.label), Cut(line.value), Icon::None,
+              line.spans});
     }
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override {
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override {
         Count(icon);
-        Keep({PageEvent::Type::Message, Cut(title), Cut(text), icon, {}});
+        for (const Span& s : spans) map_.Add(ByteMap::Use::Reported, s);
+        Keep({PageEvent::Type::Message, Cut(title), Cut(text), icon, spans});
     }
 
 private:
+    ByteMap& map_;
+
     void Keep(PageEvent e) {
         if (events.size() < kMaxEvents)
             events.push_back(std::move(e));
@@ -45,7 +54,8 @@ private:
 }  // namespace
 
 int InspectHtml(const std::string& path, std::ostream& out) {
-    PageSink sink;
+    ByteMap map;
+    PageSink sink(map);
     ReaderState state(sink);
     const ExtensionRow* row = InspectPath(state, path);
 
@@ -59,7 +69,8 @@ int InspectHtml(const std::string& path, std::ostream& out) {
     std::string reason;
     std::shared_ptr<BinaryFile> file = BinaryFile::Open(path, reason);
     page.fileSize = file ? file->Length() : 0;
-    if (page.fileSize > 0) page.regions.push_back({{0, page.fileSize}, ByteKind::Unread, {}});
+    if (!map.HasLength()) map.SetLength(page.fileSize);
+    page.regions = map.Regions();
     page.read = [file](int64_t offset, int64_t size, std::string& bytes) {
         const int64_t n = std::max<int64_t>(0, std::min(size, file->Length() - offset));
         bytes.resize(static_cast<size_t>(n));

@@ -49,8 +49,8 @@ std::string Percent(int64_t part, int64_t whole) {
     return buf;
 }
 
-std::array<int64_t, kByteKinds> TotalsByKind(const PageInput& page) {
-    std::array<int64_t, kByteKinds> totals{};
+std::array<int64_t, kRegionKinds> TotalsByKind(const PageInput& page) {
+    std::array<int64_t, kRegionKinds> totals{};
     for (const auto& r : page.regions)
         totals[static_cast<int>(r.kind)] += std::max<int64_t>(0, std::min(r.span.End(), page.fileSize) - r.span.offset);
     return totals;
@@ -59,16 +59,16 @@ std::array<int64_t, kByteKinds> TotalsByKind(const PageInput& page) {
 void WriteLegend(std::string& out, const PageInput& page) {
     const auto totals = TotalsByKind(page);
     out += "<div class=\"bar\" aria-hidden=\"true\">";
-    for (int k = 0; k < kByteKinds; ++k)
+    for (int k = 0; k < kRegionKinds; ++k)
         if (totals[k] > 0)
-            out += "<span class=\"k-" + std::string(1, kByteKindInfo[k].code) + "\" style=\"flex-grow:" +
+            out += "<span class=\"k-" + std::string(1, kRegionLooks[k].code) + "\" style=\"flex-grow:" +
                    std::to_string(std::max<int64_t>(totals[k] * 1000 / std::max<int64_t>(page.fileSize, 1), 1)) +
                    "\"></span>";
     out += "</div>\n<ul class=\"legend\">";
-    for (int k = 0; k < kByteKinds; ++k) {
-        const auto& kind = kByteKindInfo[k];
+    for (int k = 0; k < kRegionKinds; ++k) {
+        const auto& kind = kRegionLooks[k];
         out += "<li class=\"k-" + std::string(1, kind.code) + (totals[k] ? "" : " none") + "\"><span class=\"sw\"></span>" +
-               std::string(kind.name) + " <b>" + GroupDigits(totals[k]) + "</b> <small>" +
+               std::string(RegionKindName(static_cast<RegionKind>(k))) + " <b>" + GroupDigits(totals[k]) + "</b> <small>" +
                Percent(totals[k], page.fileSize) + "</small></li>";
     }
     out += "</ul>\n<ul class=\"marks\"><li>Underlined, the bytes behind</li><li class=\"m-i\">an info line</li>"
@@ -89,7 +89,7 @@ void WriteHeader(std::string& out, const PageInput& page) {
     out += "</header>\n";
 }
 
-std::string SpansAttribute(const std::vector<Span>& spans) {
+std::string SpansAttribute(const Spans& spans) {
     std::string s;
     for (const auto& span : spans) s += (s.empty() ? "" : " ") + std::to_string(span.offset) + "+" + std::to_string(span.size);
     return s;
@@ -163,9 +163,9 @@ nlohmann::json DumpData(const PageInput& page) {
                           {"k", KindCodes(page.regions, b.offset, end)},
                           {"m", SpanMarks(page.events, b.offset, end)}});
         auto r = std::lower_bound(page.regions.begin(), page.regions.end(), std::max(b.offset, namedUpTo),
-                                  [](const PageRegion& region, int64_t at) { return region.span.End() <= at; });
+                                  [](const Region& region, int64_t at) { return region.span.End() <= at; });
         for (; r != page.regions.end() && r->span.offset < end && regions.size() < kMaxRegionsInView; ++r) {
-            regions.push_back({r->span.offset, r->span.size, std::string(InfoOf(r->kind).name), r->name});
+            regions.push_back({r->span.offset, r->span.size, std::string(RegionKindName(r->kind)), std::string(r->name)});
             namedUpTo = r->span.End();
         }
     }

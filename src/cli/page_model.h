@@ -6,37 +6,30 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "shell/byte_map.h"
 #include "shell/sink.h"
 #include "shell/span.h"
 
 namespace quorvane::cli {
 
-enum class ByteKind { Shown, Read, Skipped, Scanned, Unread };
-inline constexpr int kByteKinds = 5;
+inline constexpr int kRegionKinds = 5;
 
-struct ByteKindInfo {
-    std::string_view name;   // as the map names it
-    char code;               // one letter a byte in the page's data
-    std::string_view gap;    // how an elided run of it reads: "1,024 bytes not read"
+// How the page shows each kind of region, in the order of RegionKind.
+struct RegionLook {
+    char code;             // one letter a byte in the page's data
+    std::string_view gap;  // how an elided run of it reads: "1,024 bytes not read"
 };
 
-inline constexpr std::array<ByteKindInfo, kByteKinds> kByteKindInfo = {{
-    {"shown", 's', "behind listed lines"},
-    {"read", 'r', "read, not listed"},
-    {"skipped", 'k', "skipped"},
-    {"scanned", 'c', "scanned for a marker"},
-    {"unread", 'u', "not read"},
+inline constexpr std::array<RegionLook, kRegionKinds> kRegionLooks = {{
+    {'s', "behind listed lines"},
+    {'r', "read, not listed"},
+    {'k', "skipped"},
+    {'c', "scanned for a marker"},
+    {'u', "not read"},
 }};
 
-constexpr const ByteKindInfo& InfoOf(ByteKind kind) { return kByteKindInfo[static_cast<int>(kind)]; }
-
-struct PageRegion {
-    Span span;
-    ByteKind kind = ByteKind::Unread;
-    std::string name;  // the structure a skipped run belongs to, or empty
-};
+constexpr const RegionLook& LookOf(RegionKind kind) { return kRegionLooks[static_cast<int>(kind)]; }
 
 // One line of the list or one message box, with the bytes it came from.
 struct PageEvent {
@@ -45,7 +38,7 @@ struct PageEvent {
     std::string label;  // info: the label; message: the title
     std::string text;   // info: the value; bare: the text; message: the text
     Icon icon = Icon::None;
-    std::vector<Span> spans;
+    Spans spans;
 };
 
 }  // namespace quorvane::cli
