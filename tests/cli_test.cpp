@@ -113,12 +113,27 @@ TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
         {{folder.string()}, 1},  // a folder needs -r
         {{}, 2},
         {{"--bogus", kBmp.string()}, 2},
+        {{"--html", kBmp.string()}, 0},
+        {{"--html", (dir.path() / "gone.bmp").string()}, 1},
+        {{"--html", kBmp.string(), kOs2.string()}, 2},  // one page, one file
+        {{"--html", "--json", kBmp.string()}, 2},
+        {{"--html", "-r", folder.string()}, 2},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         EXPECT_EQ(RunInfo(c.args).exitCode, c.status) << shown;
     }
+}
+
+TEST(Cli, HtmlWritesOnePageWithTheLinesAsTheListShowsThem) {
+    const auto r = RunInfo({"--html", kBmp.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(r.out.find("<td class=\"lab\">Width</td><td class=\"val\"><span class=\"sep\">\t: </span>7</td>"),
+              std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.size() - 8), "</html>\n");
 }
 
 TEST(Cli, RecursionInspectsServedFilesInSortedOrderWithoutEnteringLinkedFolders) {

@@ -276,5 +276,22 @@ TEST(Hostile, FiveGiBSparseFilesAreWalkedInBoundedMemory) {
     }
 }
 
+// The page of such a file shows its few structures and elides the zeros, in
+// the same bounded memory.
+TEST(Hostile, FiveGiBSparseFilesGiveASmallPageInBoundedMemory) {
+    SparseDir dir;
+    const long allowance = MemoryAllowanceKiB();
+    for (const auto& c : SparseCases()) {
+        const auto path = WriteSparse(dir.path() / c.name, c.pieces);
+        const auto r = RunInfo({"--html", path.string()});
+        fs::remove(path);
+        EXPECT_FALSE(r.timedOut) << c.name;
+        EXPECT_EQ(r.exitCode, c.boxes.empty() ? 0 : 1) << c.name;
+        EXPECT_LT(r.out.size(), 2'000'000u) << c.name;
+        EXPECT_NE(r.out.find("5,368,709,120 bytes"), std::string::npos) << c.name;
+        EXPECT_LT(r.peakRssKiB, allowance) << c.name << ": peak memory in KiB";
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

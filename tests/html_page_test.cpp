@@ -21,7 +21,7 @@ struct Shown {
     friend bool operator==(const Shown&, const Shown&) = default;
 };
 
-std::vector<Shown> Plan(int64_t fileSize, const std::vector<PageRegion>& regions, const std::vector<PageEvent>& events = {},
+std::vector<Shown> Plan(int64_t fileSize, const std::vector<Region>& regions, const std::vector<PageEvent>& events = {},
                         int64_t maxBytes = kMaxHexBytes) {
     std::vector<Shown> out;
     for (const auto& b : PlanHexDump(fileSize, regions, events, maxBytes)) out.push_back({b.offset, b.size, b.note});
@@ -35,7 +35,7 @@ PageEvent InfoAt(int64_t offset, int64_t size) { return {PageEvent::Type::Info, 
 struct PlanCase {
     const char* name;
     int64_t fileSize;
-    std::vector<PageRegion> regions;
+    std::vector<Region> regions;
     std::vector<PageEvent> events;
     std::vector<Shown> expected;
 };
@@ -50,30 +50,30 @@ TEST_P(HexPlanTest, ShowsWhatMattersAndSaysWhatItLeftOut) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexPlanTest,
     testing::Values(
-        PlanCase{"SmallFileWhole", 40, {{{0, 14}, ByteKind::Shown, ""}, {{14, 26}, ByteKind::Unread, ""}}, {}, {{0, 40, ""}}},
+        PlanCase{"SmallFileWhole", 40, {{{0, 14}, RegionKind::Shown, ""}, {{14, 26}, RegionKind::Unread, ""}}, {}, {{0, 40, ""}}},
         // A long unread run keeps its first two rows and its last one.
         PlanCase{"LongUnreadRunElided",
                  kMiB,
-                 {{{0, 54}, ByteKind::Shown, ""}, {{54, kMiB - 54}, ByteKind::Unread, ""}},
+                 {{{0, 54}, RegionKind::Shown, ""}, {{54, kMiB - 54}, RegionKind::Unread, ""}},
                  {},
                  {{0, 96, ""}, {96, kMiB - 16 - 96, "1,048,464 bytes not read"}, {kMiB - 16, 16, ""}}},
         PlanCase{"SkippedRunNamed",
                  1000,
-                 {{{0, 20}, ByteKind::Shown, ""}, {{20, 300}, ByteKind::Skipped, "APP1 segment"}, {{320, 680}, ByteKind::Shown, ""}},
+                 {{{0, 20}, RegionKind::Shown, ""}, {{20, 300}, RegionKind::Skipped, "APP1 segment"}, {{320, 680}, RegionKind::Shown, ""}},
                  {},
                  {{0, 64, ""}, {64, 240, "240 bytes skipped (APP1 segment)"}, {304, 696, ""}}},
         PlanCase{"SkippedAndUnreadRuns",
                  4096,
-                 {{{0, 16}, ByteKind::Shown, ""},
-                  {{16, 1000}, ByteKind::Skipped, "BODY chunk"},
-                  {{1016, 3080}, ByteKind::Unread, ""}},
+                 {{{0, 16}, RegionKind::Shown, ""},
+                  {{16, 1000}, RegionKind::Skipped, "BODY chunk"},
+                  {{1016, 3080}, RegionKind::Unread, ""}},
                  {},
                  {{0, 48, ""}, {48, 960, "960 bytes skipped (BODY chunk)"}, {1008, 48, ""},
                   {1056, 3024, "3,024 bytes not read"}, {4080, 16, ""}}},
         // The bytes behind a line are shown even inside a long run.
         PlanCase{"SpanInsideLongRunShown",
                  kMiB,
-                 {{{0, kMiB}, ByteKind::Unread, ""}},
+                 {{{0, kMiB}, RegionKind::Unread, ""}},
                  {InfoAt(0x8004, 2), InfoAt(kMiB + 10, 4)},
                  {{0, 32, ""}, {32, 0x8000 - 32, "32,736 bytes not read"}, {0x8000, 16, ""},
                   {0x8010, kMiB - 16 - 0x8010, "1,015,776 bytes not read"}, {kMiB - 16, 16, ""}}},
@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HexPlan, CapsTheBytesShownAndSaysSo) {
     // A file of many small listed records: more than the cap would show.
-    std::vector<PageRegion> regions;
+    std::vector<Region> regions;
     for (int64_t at = 0; at < kMiB; at += 100)
-        regions.push_back({{at, std::min<int64_t>(100, kMiB - at)}, at / 100 % 2 ? ByteKind::Read : ByteKind::Shown, ""});
+        regions.push_back({{at, std::min<int64_t>(100, kMiB - at)}, at / 100 % 2 ? RegionKind::Read : RegionKind::Shown, ""});
     const auto plan = Plan(kMiB, regions, {}, 4096);
     int64_t shown = 0;
     for (const auto& s : plan) shown += s.note.empty() ? s.size : 0;
@@ -97,8 +97,8 @@ TEST(HexPlan, CapsTheBytesShownAndSaysSo) {
 }
 
 TEST(HexPlan, ColoursEachByteByItsRegionAndTheStrongestSpan) {
-    const std::vector<PageRegion> regions = {{{0, 4}, ByteKind::Shown, ""}, {{4, 4}, ByteKind::Skipped, ""},
-                                             {{8, 4}, ByteKind::Scanned, ""}};
+    const std::vector<Region> regions = {{{0, 4}, RegionKind::Shown, ""}, {{4, 4}, RegionKind::Skipped, ""},
+                                             {{8, 4}, RegionKind::Scanned, ""}};
     EXPECT_EQ(KindCodes(regions, 2, 12), "sskkkkcccc");
     const std::vector<PageEvent> events = {
         InfoAt(1, 2),
@@ -146,9 +146,9 @@ PageInput HostilePage(int events, int64_t fileSize) {
                                Icon::Warning, {{int64_t{i} * 40, 8}, {int64_t{i} * 40 + 20, 4}}});
     page.eventsLeftOut = 2'000'000;
     for (int64_t at = 0; at < fileSize && page.regions.size() < 200'000; at += 24)
-        page.regions.push_back({{at, 24}, at / 24 % 2 ? ByteKind::Skipped : ByteKind::Shown, "</script><!--"});
+        page.regions.push_back({{at, 24}, at / 24 % 2 ? RegionKind::Skipped : RegionKind::Shown, "</script><!--"});
     const int64_t covered = page.regions.empty() ? 0 : page.regions.back().span.End();
-    page.regions.push_back({{covered, fileSize - covered}, ByteKind::Unread, ""});
+    page.regions.push_back({{covered, fileSize - covered}, RegionKind::Unread, ""});
     page.read = [](int64_t, int64_t size, std::string& out) { out.assign(static_cast<size_t>(size), '<'); };
     return page;
 }
@@ -178,7 +178,7 @@ TEST(HtmlPage, ListsEveryLineWithItsSpans) {
     page.path = "dir/a.bmp";
     page.reader = "BmpInfo";
     page.fileSize = 64;
-    page.regions = {{{0, 6}, ByteKind::Shown, ""}, {{6, 58}, ByteKind::Unread, ""}};
+    page.regions = {{{0, 6}, RegionKind::Shown, ""}, {{6, 58}, RegionKind::Unread, ""}};
     page.events = {{PageEvent::Type::Info, "ID", "BM", Icon::None, {{0, 2}}},
                    {PageEvent::Type::Bare, "", "Bitmap found", Icon::None, {}},
                    {PageEvent::Type::Message, "Quorvane", "Bad size", Icon::Warning, {{2, 4}, {70, 2}}}};
