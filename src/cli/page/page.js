@@ -90,13 +90,14 @@
     describeLine(line);
   }
 
+  const plain = text => esc(text.replace('\t: ', ': '));
   function describeLine(line) {
-    if (!line.spans.length) { status.innerHTML = `<b>${esc(line.text)}</b> — no bytes of the file`; return; }
+    if (!line.spans.length) { status.innerHTML = `<b>${plain(line.text)}</b> — no bytes of the file`; return; }
     const [o, n] = line.spans[0];
     const b = blockAt(o);
     const shown = b ? b.bytes.substr(2 * (o - b.o), 2 * Math.min(n, 16, b.o + b.n - o)).replace(/(..)(?!$)/g, '$1 ') : '';
     const past = o + n > data.size ? ' (past the end of the file)' : '';
-    status.innerHTML = `<b>${esc(line.text)}</b> — ${group(n)} byte${n === 1 ? '' : 's'} at 0x${hex(o, 1)}${past}` +
+    status.innerHTML = `<b>${plain(line.text)}</b> — ${group(n)} byte${n === 1 ? '' : 's'} at 0x${hex(o, 1)}${past}` +
       (shown ? `: ${shown}${n > 16 ? ' …' : ''}` : '');
   }
   function describeByte(offset) {
@@ -106,7 +107,7 @@
     const kind = region ? region[2] + (region[3] ? ` (${esc(region[3])})` : '') : KIND[b.hexCells[offset - b.o].className[2]];
     const line = lineAt(offset);
     status.innerHTML = `<b>0x${hex(offset, data.digits)}</b> (${group(offset)}) = 0x${hex(v, 2)} = ${v}` +
-      `${printable(v) ? ` '${esc(String.fromCharCode(v))}'` : ''} · ${kind}` + (line ? ` · <b>${esc(line.text)}</b>` : '');
+      `${printable(v) ? ` '${esc(String.fromCharCode(v))}'` : ''} · ${kind}` + (line ? ` · <b>${plain(line.text)}</b>` : '');
   }
 
   const linesPane = document.getElementById('lines');
