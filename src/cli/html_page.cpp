@@ -61,13 +61,13 @@ void WriteLegend(std::string& out, const PageInput& page) {
     out += "<div class=\"bar\" aria-hidden=\"true\">";
     for (int k = 0; k < kRegionKinds; ++k)
         if (totals[k] > 0)
-            out += "<span class=\"k-" + std::string(1, kRegionLooks[k].code) + "\" style=\"flex-grow:" +
+            out += "<div class=\"k-" + std::string(1, kRegionLooks[k].code) + "\" style=\"flex-grow:" +
                    std::to_string(std::max<int64_t>(totals[k] * 1000 / std::max<int64_t>(page.fileSize, 1), 1)) +
-                   "\"></span>";
+                   "\"></div>";
     out += "</div>\n<ul class=\"legend\">";
     for (int k = 0; k < kRegionKinds; ++k) {
         const auto& kind = kRegionLooks[k];
-        out += "<li class=\"k-" + std::string(1, kind.code) + (totals[k] ? "" : " none") + "\"><span class=\"sw\"></span>" +
+        out += "<li class=\"k-" + std::string(1, kind.code) + (totals[k] ? "" : " none") + "\"><div class=\"sw\"></div>" +
                std::string(RegionKindName(static_cast<RegionKind>(k))) + " <b>" + GroupDigits(totals[k]) + "</b> <small>" +
                Percent(totals[k], page.fileSize) + "</small></li>";
     }

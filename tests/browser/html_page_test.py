@@ -76,6 +76,9 @@ class HtmlPageInChromium(unittest.TestCase):
         page = os.path.join(self.work, 'page.html')
         with open(page, 'wb') as f:
             f.write(result.stdout)
+        # HTML Tidy says nothing about a well-formed HTML5 page.
+        tidy = subprocess.run(['tidy', '-q', '-e', page], capture_output=True, text=True, check=False)
+        self.assertEqual((tidy.returncode, tidy.stderr), (0, ''), path)
         self.driver.get('file://' + page)
         self.assert_no_console_error(path)
 
