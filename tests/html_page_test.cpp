@@ -24,7 +24,7 @@ struct Shown {
 std::vector<Shown> Plan(int64_t fileSize, const std::vector<Region>& regions, const std::vector<PageEvent>& events = {},
                         int64_t maxBytes = kMaxHexBytes) {
     std::vector<Shown> out;
-    for (const auto& b : PlanHexDump(fileSize, regions, events, maxBytes)) out.push_back({b.offset, b.size, b.note});
+    for (const auto& b : PlanHexDump(fileSize, regions, {}, events, maxBytes)) out.push_back({b.offset, b.size, b.note});
     return out;
 }
 
@@ -94,6 +94,20 @@ TEST(HexPlan, CapsTheBytesShownAndSaysSo) {
     EXPECT_NE(plan.back().note.find(" behind listed lines, "), std::string::npos) << plan.back().note;
     EXPECT_NE(plan.back().note.find(" read, not listed; the page shows at most 4,096 bytes of a file"), std::string::npos)
         << plan.back().note;
+}
+
+TEST(HexPlan, RegionsPastTheKeptOnesAreCountedNotShown) {
+    const std::vector<Region> regions = {{{0, 16}, RegionKind::Shown, ""}, {{16, 16}, RegionKind::Read, ""}};
+    RegionTail tail{32, {}};
+    tail.bytes[static_cast<int>(RegionKind::Read)] = 500;
+    tail.bytes[static_cast<int>(RegionKind::Skipped)] = 1500;
+    std::vector<Shown> plan;
+    for (const auto& b : PlanHexDump(2032, regions, tail, {InfoAt(1000, 4)}))
+        plan.push_back({b.offset, b.size, b.note});
+    EXPECT_EQ(plan, (std::vector<Shown>{
+                        {0, 32, ""},
+                        {32, 2000, "2,000 bytes: 500 read, not listed, 1,500 skipped; the page shows no bytes past its "
+                                   "first 2 regions"}}));
 }
 
 TEST(HexPlan, ColoursEachByteByItsRegionAndTheStrongestSpan) {

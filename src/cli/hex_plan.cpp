@@ -79,10 +79,14 @@ std::string Plural(int64_t n, const char* what) { return GroupDigits(n) + " " + 
 
 // What an elided run holds: "4,096 bytes not read", "300 bytes skipped (APP1
 // segment)", or for a mix "4,396 bytes: 4,096 not read, 300 skipped".
-std::string GapNote(const std::vector<Region>& regions, int64_t begin, int64_t end) {
+std::string GapNote(const std::vector<Region>& regions, const RegionTail& tail, int64_t begin, int64_t end) {
     std::array<int64_t, kRegionKinds> byKind{};
     const std::string_view* name = nullptr;
-    bool oneName = true;
+    // Only the last run reaches into the tail, and then holds all of it.
+    const bool withTail = end > tail.from;
+    if (withTail)
+        for (int k = 0; k < kRegionKinds; ++k) byKind[k] += tail.bytes[k];
+    bool oneName = !withTail;
     for (auto it = FirstEndingAfter(regions, begin); it != regions.end() && it->span.offset < end; ++it) {
         byKind[static_cast<int>(it->kind)] += std::min(it->span.End(), end) - std::max(it->span.offset, begin);
         if (!name) name = &it->name;
@@ -113,14 +117,14 @@ std::string GroupDigits(int64_t n) {
     return n < 0 ? "-" + out : out;
 }
 
-std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions,
+std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions, const RegionTail& tail,
                                   const std::vector<PageEvent>& events, int64_t maxBytes) {
     std::vector<HexBlock> plan;
     auto elide = [&](int64_t begin, int64_t end) {
-        if (begin < end) plan.push_back({begin, end - begin, true, GapNote(regions, begin, end)});
+        if (begin < end) plan.push_back({begin, end - begin, true, GapNote(regions, tail, begin, end)});
     };
     int64_t at = 0, budget = RowFloor(maxBytes);
-    for (const auto& r : WantedRows(fileSize, regions, events)) {
+    for (const auto& r : WantedRows(std::min(fileSize, tail.from), regions, events)) {
         if (budget <= 0) break;
         elide(at, r.begin);
         const int64_t size = std::min(r.end - r.begin, budget);
@@ -129,7 +133,9 @@ std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& r
         at = r.begin + size;
     }
     elide(at, fileSize);
-    if (budget <= 0 && at < fileSize)
+    if (tail.from < fileSize)
+        plan.back().note += "; the page shows no bytes past its first " + Plural(static_cast<int64_t>(regions.size()), "region");
+    else if (budget <= 0 && at < fileSize)
         plan.back().note += "; the page shows at most " + Plural(RowFloor(maxBytes), "byte") + " of a file";
     return plan;
 }

@@ -25,7 +25,8 @@ struct HexBlock {
     int64_t End() const { return offset + size; }
 };
 
-std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions,
+// `regions` cover the file up to `tail.from`; nothing past it is shown.
+std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions, const RegionTail& tail,
                                   const std::vector<PageEvent>& events, int64_t maxBytes = kMaxHexBytes);
 
 // One region-kind code per byte of [begin, end) (see ByteKindInfo::code).

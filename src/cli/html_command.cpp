@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kMaxEvents = 3000;
 // Longer texts are cut on the page, so that a few huge comments cannot crowd it.
 constexpr size_t kMaxText = 1024;
+constexpr size_t kMaxRegions = 20000;
 
 std::string Cut(std::string_view text) {
     text = ShownText(text);
@@ -51,6 +52,19 @@ private:
     }
 };
 
+// The first regions of the map, and the others counted by kind: a page shows
+// no more than the bytes of a few thousand regions anyway.
+void KeepRegions(ByteMap& map, PageInput& page) {
+    map.ForEachRegion([&](const Region& r) {
+        if (page.regions.size() < kMaxRegions) {
+            page.regions.push_back(r);
+            return;
+        }
+        page.tail.from = std::min(page.tail.from, r.span.offset);
+        page.tail.bytes[static_cast<int>(r.kind)] += r.span.size;
+    });
+}
+
 }  // namespace
 
 int InspectHtml(const std::string& path, std::ostream& out) {
@@ -70,7 +84,7 @@ int InspectHtml(const std::string& path, std::ostream& out) {
     std::shared_ptr<BinaryFile> file = BinaryFile::Open(path, reason);
     page.fileSize = file ? file->Length() : 0;
     if (!map.HasLength()) map.SetLength(page.fileSize);
-    page.regions = map.Regions();
+    KeepRegions(map, page);
     page.read = [file](int64_t offset, int64_t size, std::string& bytes) {
         const int64_t n = std::max<int64_t>(0, std::min(size, file->Length() - offset));
         bytes.resize(static_cast<size_t>(n));

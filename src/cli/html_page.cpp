@@ -50,7 +50,7 @@ std::string Percent(int64_t part, int64_t whole) {
 }
 
 std::array<int64_t, kRegionKinds> TotalsByKind(const PageInput& page) {
-    std::array<int64_t, kRegionKinds> totals{};
+    std::array<int64_t, kRegionKinds> totals = page.tail.bytes;
     for (const auto& r : page.regions)
         totals[static_cast<int>(r.kind)] += std::max<int64_t>(0, std::min(r.span.End(), page.fileSize) - r.span.offset);
     return totals;
@@ -150,7 +150,7 @@ nlohmann::json DumpData(const PageInput& page) {
     nlohmann::json blocks = nlohmann::json::array(), regions = nlohmann::json::array();
     std::string bytes;
     int64_t namedUpTo = 0;  // regions are named once, though several blocks show them
-    for (const auto& b : PlanHexDump(page.fileSize, page.regions, page.events)) {
+    for (const auto& b : PlanHexDump(page.fileSize, page.regions, page.tail, page.events)) {
         if (b.elided) {
             blocks.push_back({{"o", b.offset}, {"n", b.size}, {"t", b.note}});
             continue;

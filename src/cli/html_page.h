@@ -22,7 +22,8 @@ struct PageInput {
     std::vector<PageEvent> events;  // the first events only, see `eventsLeftOut`
     int64_t eventsLeftOut = 0;
     int warnings = 0;  // of all the events, those left out too
-    std::vector<Region> regions;  // ordered, contiguous, covering the file
+    std::vector<Region> regions;  // ordered, contiguous, covering the file up to tail.from
+    RegionTail tail;
     ByteReader read;
 };
 

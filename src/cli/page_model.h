@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ inline constexpr std::array<RegionLook, kRegionKinds> kRegionLooks = {{
 }};
 
 constexpr const RegionLook& LookOf(RegionKind kind) { return kRegionLooks[static_cast<int>(kind)]; }
+
+// The regions past the first many of a file, counted by kind but not kept:
+// a walk may cut a file into millions of them. `from` is where they start.
+struct RegionTail {
+    int64_t from = std::numeric_limits<int64_t>::max();  // none
+    std::array<int64_t, kRegionKinds> bytes{};
+};
 
 // One line of the list or one message box, with the bytes it came from.
 struct PageEvent {
