@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_sink.h"
+#include "cli/map_output.h"
 #include "shell/info_command.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +19,7 @@ namespace {
 
 struct Options {
     bool json = false;
+    bool map = false;
     bool recursive = false;
     std::vector<std::string> files;
 };
@@ -54,22 +57,39 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, bool heading, bool first) {
+int InspectPlain(const std::string& path, bool heading, bool first, ByteMap* map) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
     cli::PlainSink sink(path);
     ReaderState state(sink);
+    state.Map = map;
     InspectPath(state, path);
+    if (map) cli::WriteMapTable(std::cout, *map);
     return sink.warnings;
 }
 
-int InspectJson(const std::string& path) {
+int InspectJson(const std::string& path, ByteMap* map) {
     cli::JsonSink sink;
     ReaderState state(sink);
+    state.Map = map;
     const ExtensionRow* row = InspectPath(state, path);
     nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
                           {"events", std::move(sink.events)}};
-    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    std::string text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (map) {
+        text.pop_back();
+        std::cout << text << R"(,"map":)";
+        cli::WriteMapJson(std::cout, *map);
+        text = "}";
+    }
+    std::cout << text << '\n';
     return sink.warnings;
+}
+
+int Inspect(const Options& opt, const std::string& path, bool heading, bool first) {
+    std::optional<ByteMap> map;
+    if (opt.map) map.emplace();
+    ByteMap* mapped = map ? &*map : nullptr;
+    return opt.json ? InspectJson(path, mapped) : InspectPlain(path, heading, first, mapped);
 }
 
 }  // namespace
@@ -81,6 +101,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
     app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("--map", opt.map,
+                 "Account for every byte of each file: what was shown, read, skipped, scanned or left unread");
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
@@ -108,7 +130,7 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        failures += opt.json ? InspectJson(path) : InspectPlain(path, heading, first);
+        failures += Inspect(opt, path, heading, first);
         first = false;
     }
     std::cout.flush();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "readers/readers.h"
+#include "shell/file_system.h"
 #include "shell/format.h"
 
 namespace quorvane {
@@ -61,6 +62,11 @@ const ExtensionRow* InspectPath(ReaderState& s, std::string_view path) {
     const ExtensionRow* row = FindReader(ExtensionKey(s.FilePath));
     if (row) row->reader(s);
     s.Files.CloseAll();
+    if (s.Map && !s.Map->HasLength()) {
+        // No reader opened the file (HRZ never does): all of it is unread.
+        std::string reason;
+        if (const auto size = NamedFileSize(s.FilePath, reason)) s.Map->SetLength(*size);
+    }
     return row;
 }
 

@@ -29,7 +29,8 @@ const ExtensionRow* FindReader(std::string_view key);
 
 // Runs one inspection of `path`: clears BitmapFound, sets FilePath, calls the
 // reader of its key (or none) and closes every open file. Returns the row
-// that ran, or null.
+// that ran, or null. With a byte map in `s.Map`, the map covers the file
+// whenever it is a regular file, opened or not.
 const ExtensionRow* InspectPath(ReaderState& s, std::string_view path);
 
 }  // namespace quorvane

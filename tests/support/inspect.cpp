@@ -59,9 +59,10 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
     return p;
 }
 
-Result InspectFile(const std::filesystem::path& path) {
+Result InspectFile(const std::filesystem::path& path, ByteMap* map) {
     RecordingSink sink;
     ReaderState state(sink);
+    state.Map = map;
     const ExtensionRow* row = InspectPath(state, path.string());
     Result r;
     r.reader = row ? std::string(row->name) : "";
@@ -75,6 +76,24 @@ Result InspectFile(const std::filesystem::path& path) {
 Result InspectBytes(const std::string& name, const std::string& bytes) {
     TempDir dir;
     return InspectFile(dir.Write(name, bytes));
+}
+
+std::vector<std::string> Described(ByteMap& map) {
+    std::vector<std::string> out;
+    map.ForEachRegion([&out](const Region& r) {
+        std::string text = std::to_string(r.span.offset) + "+" + std::to_string(r.span.size) + " " +
+                           std::string(RegionKindName(r.kind));
+        if (!r.name.empty()) text += " " + std::string(r.name);
+        out.push_back(text);
+    });
+    return out;
+}
+
+std::vector<std::string> MapOfBytes(const std::string& name, const std::string& bytes) {
+    TempDir dir;
+    ByteMap map;
+    InspectFile(dir.Write(name, bytes), &map);
+    return Described(map);
 }
 
 Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader) {

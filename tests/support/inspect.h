@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/byte_map.h"
 #include "shell/reader_state.h"
 #include "shell/sink.h"
 
@@ -59,7 +60,12 @@ struct Result {
 
 // Writes `bytes` to a file named `name` in a fresh folder and inspects it.
 Result InspectBytes(const std::string& name, const std::string& bytes);
-Result InspectFile(const std::filesystem::path& path);
+// With `map`, the inspection also accounts for the file's bytes there.
+Result InspectFile(const std::filesystem::path& path, ByteMap* map = nullptr);
+// One region a string, "offset+size kind" and the name where there is one.
+std::vector<std::string> Described(ByteMap& map);
+// The byte map of an inspection of `bytes` in a file named `name`, described.
+std::vector<std::string> MapOfBytes(const std::string& name, const std::string& bytes);
 // InspectBytes that also expects `reader` to run, no box, and every file closed.
 Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader);
 

@@ -78,8 +78,11 @@ void IffInfo(ReaderState& s) {
         const uint32_t size = CnvtLong(chunk.text(4, 4));
         const uint64_t paddedSize = uint64_t{size} + (size & 1);  // up to 2^32
         ListChunk(s, name, paddedSize);
-        f.Seek(dataStart + static_cast<int64_t>(paddedSize));
-        if (name == "BODY") break;
+        f.SkipTo(dataStart + static_cast<int64_t>(paddedSize), RegionName(name, "chunk"));
+        if (name == "BODY") {
+            f.EndWalk("Trailing data");
+            break;
+        }
     }
     CloseFile(s);
 }

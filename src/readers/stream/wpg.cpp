@@ -32,12 +32,19 @@ void BitmapRecord(ReaderState& s) {
     s.BitmapFound = true;
 }
 
+// What the byte map calls the data a record's length passes over.
+constexpr RegionName RecordDataName(int16_t type) {
+    if (type == kBitmapRecord) return "Bitmap data";
+    if (type == kColorMapRecord) return "Color map data";
+    return "Record data";
+}
+
 // Offsets count from 0 here, file positions from 1. Every record moves the
 // walk on by at least two bytes; it runs while two bytes remain.
 void WalkRecords(ReaderState& s, int64_t p) {
     BinaryFile& f = *s.File();
+    f.Seek(p + 1);
     do {
-        f.Seek(p + 1);
         const int16_t type = GetByte(s);
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
@@ -46,6 +53,7 @@ void WalkRecords(ReaderState& s, int64_t p) {
         else if (type == kColorMapRecord)
             AppendBare(s, "Color map found");
         p = q + d;
+        f.SkipTo(p + 1, RecordDataName(type));
     } while (p < f.Length() - 1);
 }
 
