@@ -2,6 +2,9 @@
 // one kind each, that add up to the file's length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,7 +168,7 @@ TEST(ByteMap, ReadersNameWhatTheyPassOver) {
         {"segments.jpg",
          JfifStart() + Bytes({0xFF, 0xE1}) + Be16(6) + "Exif" + Bytes({0xFF, 0xFF, 0xFF, 0xC0}) + Be16(11) +
              Bytes({8, 0, 2, 0, 3, 1, 1, 0x11, 0}) + Bytes({0xFF, 0xDA}) + "xyz" + Bytes({0xFF, 0xD9}),
-         {"24+4 skipped APP1 segment", "29+2 scanned", "40+3 skipped Component specifications",
+         {"24+4 skipped APP1 segment", "29+1 scanned", "40+3 skipped Component specifications",
           "45+5 unread Scan data"}},
         {"after-eoi.jpg", JfifStart() + Bytes({0xFF, 0xD9}) + "tail", {"22+4 unread Trailing data"}},
         {"garbage.jpg", JfifStart() + "abc" + Bytes({0xFF, 0xD9}), {"20+3 scanned"}},
@@ -178,9 +181,50 @@ TEST(ByteMap, ReadersNameWhatTheyPassOver) {
              Bytes({11, 10}) + Le16(2) + Le16(2) + Le16(1) + Bytes({0, 0, 0, 0}) + Bytes({16, 0}),
          {"18+4 skipped Color map data", "30+4 skipped Bitmap data"}},
         {"pixels.bmp", "BM" + std::string(52, '\0') + std::string(10, '\xAA'), {"54+10 unread"}},
-        {"never-opened.hrz", "12345", {"0+5 unread"}},
+        {"never-opened.hrz", std::string(256 * 240 * 3, '\0'), {"0+184320 unread"}},
+        {"no-reader.xyz", "12345", {"0+5 unread"}},
     };
     for (const auto& c : cases) EXPECT_EQ(PassedOver(c.name, c.bytes), c.passedOver) << c.name;
+}
+
+// The kinds of the regions that share bytes with `span`, within the file.
+std::set<RegionKind> KindsUnder(const std::vector<Region>& regions, Span span) {
+    std::set<RegionKind> kinds;
+    for (const auto& r : regions)
+        if (r.span.offset < span.End() && span.offset < r.span.End()) kinds.insert(r.kind);
+    return kinds;
+}
+
+// Every file a third-party writer made: the regions follow one another from
+// the first byte to the last, each differs from the next, the bytes of every
+// line are shown, and those of every box shown or scanned (a run of garbage).
+TEST(ByteMap, ThirdPartyFilesAreAccountedForByteByByte) {
+    const std::set<RegionKind> shown = {RegionKind::Shown};
+    const std::set<RegionKind> shownOrScanned = {RegionKind::Shown, RegionKind::Scanned};
+    for (const auto& file : test::ThirdPartyFiles()) {
+        SCOPED_TRACE(std::filesystem::relative(file, QUORVANE_FIXTURES).string());
+        ByteMap map;
+        const auto result = test::InspectFile(file, &map);
+        const auto regions = map.Regions();
+        int64_t at = 0;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            EXPECT_EQ(regions[i].span.offset, at);
+            EXPECT_GT(regions[i].span.size, 0);
+            if (i > 0) {
+                EXPECT_FALSE(regions[i].kind == regions[i - 1].kind && regions[i].name == regions[i - 1].name);
+            }
+            at = regions[i].span.End();
+        }
+        EXPECT_EQ(at, static_cast<int64_t>(std::filesystem::file_size(file)));
+        for (const auto& e : result.events) {
+            for (const Span& span : e.isMessage ? e.message.spans : e.line.spans) {
+                const auto kinds = KindsUnder(regions, span);
+                const auto& allowed = e.isMessage ? shownOrScanned : shown;
+                EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), kinds.begin(), kinds.end()))
+                    << (e.isMessage ? e.message.text : e.line.Text()) << " at " << span.offset << "+" << span.size;
+            }
+        }
+    }
 }
 
 }  // namespace

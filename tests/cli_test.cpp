@@ -29,6 +29,12 @@ std::vector<json> JsonLines(const std::string& out) {
     return objects;
 }
 
+// The events as the window's list shows them, without where their values sit.
+json WithoutSpans(json events) {
+    for (auto& e : events) e.erase("spans");
+    return events;
+}
+
 // The JSON events of a transcript without boxes: "LABEL\t: VALUE" or bare text.
 json EventsOf(const std::string& transcript) {
     json events = json::array();
@@ -79,8 +85,8 @@ TEST(Cli, JsonGivesOneObjectPerFileWithEventsInOrder) {
 
     EXPECT_EQ(objects[0]["path"], os2);
     EXPECT_EQ(objects[0]["reader"], "BmpInfo");
-    EXPECT_EQ(objects[0]["events"], EventsOf(Expected(kOs2)));
-    EXPECT_EQ(objects[0]["events"].back(), json({{"text", "Bitmap from OS/2"}}));
+    EXPECT_EQ(WithoutSpans(objects[0]["events"]), EventsOf(Expected(kOs2)));
+    EXPECT_EQ(objects[0]["events"].back(), json({{"text", "Bitmap from OS/2"}, {"spans", {{14, 4}}}}));
 
     EXPECT_EQ(objects[1], json({{"path", missing},
                                 {"reader", "BmpInfo"},

@@ -20,6 +20,7 @@ namespace {
 struct Options {
     bool json = false;
     bool map = false;
+    bool offsets = false;
     bool recursive = false;
     std::vector<std::string> files;
 };
@@ -57,31 +58,24 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, bool heading, bool first, ByteMap* map) {
+int InspectPlain(const std::string& path, bool heading, bool first, bool offsets, ByteMap* map) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
-    cli::PlainSink sink(path);
-    ReaderState state(sink);
-    state.Map = map;
-    InspectPath(state, path);
+    cli::PlainSink sink(path, offsets);
+    InspectInto(sink, path, map);
     if (map) cli::WriteMapTable(std::cout, *map);
     return sink.warnings;
 }
 
 int InspectJson(const std::string& path, ByteMap* map) {
-    cli::JsonSink sink;
-    ReaderState state(sink);
-    state.Map = map;
-    const ExtensionRow* row = InspectPath(state, path);
-    nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
-                          {"events", std::move(sink.events)}};
-    std::string text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const ExtensionRow* row = FindReader(ExtensionKey(path));
+    cli::JsonSink sink(std::cout, path, row ? row->name : std::string_view());
+    InspectInto(sink, path, map);
     if (map) {
-        text.pop_back();
-        std::cout << text << R"(,"map":)";
+        sink.EndEvents();
+        std::cout << R"(,"map":)";
         cli::WriteMapJson(std::cout, *map);
-        text = "}";
     }
-    std::cout << text << '\n';
+    sink.Finish();
     return sink.warnings;
 }
 
@@ -89,7 +83,7 @@ int Inspect(const Options& opt, const std::string& path, bool heading, bool firs
     std::optional<ByteMap> map;
     if (opt.map) map.emplace();
     ByteMap* mapped = map ? &*map : nullptr;
-    return opt.json ? InspectJson(path, mapped) : InspectPlain(path, heading, first, mapped);
+    return opt.json ? InspectJson(path, mapped) : InspectPlain(path, heading, first, opt.offsets, mapped);
 }
 
 }  // namespace
@@ -100,7 +94,10 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
-    app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    auto* json = app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("--offsets", opt.offsets,
+                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes")
+        ->excludes(json);
     app.add_flag("--map", opt.map,
                  "Account for every byte of each file: what was shown, read, skipped, scanned or left unread");
     app.add_flag("-r,--recursive", opt.recursive,

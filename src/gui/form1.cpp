@@ -222,7 +222,7 @@ void Form1::Cmd_Info_Click() {
 
 void Form1::AppendLine(const Line& line) { Lst_Info->addItem(FromUtf8(line.Text())); }
 
-void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
+void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
     prompter_.ShowMessage(this, FromUtf8(ShownText(text)), icon, FromUtf8(title));
 }
 

@@ -25,6 +25,8 @@ public:
     int64_t Length() const { return length_; }
     // Position of the next byte to be read; 1 is the first byte.
     int64_t Pos() const { return bufPos_ + (cur_ - buf_) + overrun_; }
+    // The same place as an offset counted from 0, as spans count.
+    int64_t Offset() const { return Pos() - 1; }
     // Any position is allowed; one below 1 lies nowhere, so reads there yield 0.
     void Seek(int64_t pos);
     // Passes over bytes by a length the file gave: to `pos`, or `count` bytes

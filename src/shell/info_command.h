@@ -33,4 +33,9 @@ const ExtensionRow* FindReader(std::string_view key);
 // whenever it is a regular file, opened or not.
 const ExtensionRow* InspectPath(ReaderState& s, std::string_view path);
 
+// InspectPath with a state of its own, its lines and boxes going to `out`.
+// With a `map`, the inspection accounts there for every byte of the file, the
+// bytes behind each line and box counting as shown.
+const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map);
+
 }  // namespace quorvane

@@ -1,19 +1,22 @@
 #include "support/inspect.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "shell/info_command.h"
+#include "shell/shown_bytes.h"
 
 namespace quorvane::test {
 
 void RecordingSink::AppendLine(const Line& line) { events.push_back({false, line, {}}); }
 
-void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
-    events.push_back({true, {}, {std::string(text), icon, std::string(title)}});
+void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
+    events.push_back({true, {}, {std::string(text), icon, std::string(title), spans}});
 }
 
 std::vector<std::string> RecordingSink::Lines() const {
@@ -61,10 +64,13 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
 
 Result InspectFile(const std::filesystem::path& path, ByteMap* map) {
     RecordingSink sink;
-    ReaderState state(sink);
+    std::optional<ShownBytes> marking;
+    if (map) marking.emplace(sink, *map);
+    ReaderState state(marking ? *marking : static_cast<Sink&>(sink));
     state.Map = map;
     const ExtensionRow* row = InspectPath(state, path.string());
     Result r;
+    r.events = sink.events;
     r.reader = row ? std::string(row->name) : "";
     r.lines = sink.Lines();
     r.messages = sink.Messages();
@@ -124,6 +130,17 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::vector<std::filesystem::path> ThirdPartyFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(QUORVANE_FIXTURES)) {
+        std::filesystem::path expected = e.path();
+        expected += ".expected";
+        if (e.is_regular_file() && std::filesystem::exists(expected)) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace quorvane::test

@@ -16,6 +16,7 @@ struct Message {
     std::string text;
     Icon icon;
     std::string title;
+    Spans spans;
 };
 
 // One line of the list, or one message box, in the order they came.
@@ -28,7 +29,7 @@ struct Event {
 class RecordingSink : public Sink {
 public:
     void AppendLine(const Line& line) override;
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
 
     std::vector<Event> events;
     // Lines as shown (TAB kept, cut at the first code 0), without messages.
@@ -55,6 +56,7 @@ struct Result {
     std::vector<std::string> lines;
     std::vector<Message> messages;
     std::vector<std::string> transcript;
+    std::vector<Event> events;
     int openFilesAfter = 0;
 };
 
@@ -78,5 +80,8 @@ std::string Be16(int v);
 std::string Be32(int64_t v);
 
 std::string ReadFile(const std::filesystem::path& path);
+// The files under tests/fixtures/ made by third-party writers, each with its
+// NAME.expected beside it, sorted.
+std::vector<std::filesystem::path> ThirdPartyFiles();
 
 }  // namespace quorvane::test

@@ -24,11 +24,12 @@ int64_t RecordDistance(ReaderState& s) {
     return (w1 - 32768) * 65536 + w2 + 5;
 }
 
-void BitmapRecord(ReaderState& s) {
-    AppendInfo(s, "Width", Num(GetWord(s)));
-    AppendInfo(s, "Height", Num(GetWord(s)));
-    AppendInfo(s, "Bits", Num(GetWord(s)));
-    AppendBare(s, "Bitmap found");
+// `head` is where the record's type and length sit.
+void BitmapRecord(ReaderState& s, Span head) {
+    AppendInfo(s, "Width", Num(GetWordField(s)));
+    AppendInfo(s, "Height", Num(GetWordField(s)));
+    AppendInfo(s, "Bits", Num(GetWordField(s)));
+    AppendBare(s, "Bitmap found", head);
     s.BitmapFound = true;
 }
 
@@ -49,9 +50,9 @@ void WalkRecords(ReaderState& s, int64_t p) {
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
         if (type == kBitmapRecord)
-            BitmapRecord(s);
+            BitmapRecord(s, SpanSince(s, p));
         else if (type == kColorMapRecord)
-            AppendBare(s, "Color map found");
+            AppendBare(s, "Color map found", SpanSince(s, p));
         p = q + d;
         f.SkipTo(p + 1, RecordDataName(type));
     } while (p < f.Length() - 1);
