@@ -82,6 +82,14 @@ void JsonSink::ShowMessage(std::string_view text, Icon icon, std::string_view ti
     EndEvent(spans);
 }
 
-void JsonSink::Finish() { out_ << "]}\n"; }
+void JsonSink::EndEvents() {
+    if (eventsOpen_) out_ << ']';
+    eventsOpen_ = false;
+}
+
+void JsonSink::Finish() {
+    EndEvents();
+    out_ << "}\n";
+}
 
 }  // namespace quorvane::cli

@@ -38,14 +38,16 @@ private:
 
 // One JSON object for one file, written as the events come, so memory stays
 // the same however many events a file has: `path` and `reader` first, then
-// the `events` array, closed by Finish.
+// the `events` array, then any key known only at the end, closed by Finish.
 class JsonSink : public CountingSink {
 public:
     // `reader` is the name of the reader that will run, or empty for none.
     JsonSink(std::ostream& out, std::string_view path, std::string_view reader);
     void AppendLine(const Line& line) override;
     void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
-    // Ends the events and the object, and the JSON line.
+    // Ends the events; keys known only after the walk ("map") may follow.
+    void EndEvents();
+    // Ends the object and the JSON line, and the events if still open.
     void Finish();
 
 private:
@@ -54,6 +56,7 @@ private:
 
     std::ostream& out_;
     bool firstEvent_ = true;
+    bool eventsOpen_ = true;
 };
 
 }  // namespace quorvane::cli

@@ -21,29 +21,22 @@ std::string Cut(std::string_view text) {
     return text.size() <= kMaxText ? std::string(text) : std::string(text.substr(0, kMaxText)) + "…";
 }
 
-// Keeps the first events and counts the others; tells the map which bytes
-// every one of them stands for.
+// Keeps the first events, counts the others.
 class PageSink : public CountingSink {
 public:
-    explicit PageSink(ByteMap& map) : map_(map) {}
-
     std::vector<PageEvent> events;
     int64_t leftOut = 0;
 
     void AppendLine(const Line& line) override {
-        for (const Span& s : line.spans) map_.Add(ByteMap::Use::Listed, s);
         Keep({line.bare ? PageEvent::Type::Bare : PageEvent::Type::Info, Cut(line.label), Cut(line.value), Icon::None,
               line.spans});
     }
     void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override {
         Count(icon);
-        for (const Span& s : spans) map_.Add(ByteMap::Use::Reported, s);
         Keep({PageEvent::Type::Message, Cut(title), Cut(text), icon, spans});
     }
 
 private:
-    ByteMap& map_;
-
     void Keep(PageEvent e) {
         if (events.size() < kMaxEvents)
             events.push_back(std::move(e));
@@ -69,9 +62,8 @@ void KeepRegions(ByteMap& map, PageInput& page) {
 
 int InspectHtml(const std::string& path, std::ostream& out) {
     ByteMap map;
-    PageSink sink(map);
-    ReaderState state(sink);
-    const ExtensionRow* row = InspectPath(state, path);
+    PageSink sink;
+    const ExtensionRow* row = InspectInto(sink, path, &map);
 
     PageInput page;
     page.path = path;

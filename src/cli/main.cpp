@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "cli/cli_sink.h"
 #include "cli/html_command.h"
+#include "cli/map_output.h"
 #include "shell/info_command.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +20,7 @@ namespace {
 
 struct Options {
     bool json = false;
+    bool map = false;
     bool offsets = false;
     bool recursive = false;
     bool html = false;
@@ -57,21 +60,32 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, bool heading, bool first, bool offsets) {
+int InspectPlain(const std::string& path, bool heading, bool first, bool offsets, ByteMap* map) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
     cli::PlainSink sink(path, offsets);
-    ReaderState state(sink);
-    InspectPath(state, path);
+    InspectInto(sink, path, map);
+    if (map) cli::WriteMapTable(std::cout, *map);
     return sink.warnings;
 }
 
-int InspectJson(const std::string& path) {
+int InspectJson(const std::string& path, ByteMap* map) {
     const ExtensionRow* row = FindReader(ExtensionKey(path));
     cli::JsonSink sink(std::cout, path, row ? row->name : std::string_view());
-    ReaderState state(sink);
-    InspectPath(state, path);
+    InspectInto(sink, path, map);
+    if (map) {
+        sink.EndEvents();
+        std::cout << R"(,"map":)";
+        cli::WriteMapJson(std::cout, *map);
+    }
     sink.Finish();
     return sink.warnings;
+}
+
+int Inspect(const Options& opt, const std::string& path, bool heading, bool first) {
+    std::optional<ByteMap> map;
+    if (opt.map) map.emplace();
+    ByteMap* mapped = map ? &*map : nullptr;
+    return opt.json ? InspectJson(path, mapped) : InspectPlain(path, heading, first, opt.offsets, mapped);
 }
 
 }  // namespace
@@ -86,6 +100,8 @@ int main(int argc, char** argv) {
     app.add_flag("--offsets", opt.offsets,
                  "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes")
         ->excludes(json);
+    app.add_flag("--map", opt.map,
+                 "Account for every byte of each file: what was shown, read, skipped, scanned or left unread");
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
     app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes")
@@ -124,7 +140,7 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        failures += opt.json ? InspectJson(path) : InspectPlain(path, heading, first, opt.offsets);
+        failures += Inspect(opt, path, heading, first);
         first = false;
     }
     std::cout.flush();

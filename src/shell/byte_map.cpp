@@ -36,12 +36,16 @@ std::string RegionName::Text() const {
 
 uint32_t ByteMap::NameId(RegionName name) {
     if (name == RegionName()) return 0;
-    if (name == lastName_) return lastNameId_;
+    // A code lies in the reader's buffer, which the next name may reuse: only
+    // fixed texts are remembered.
+    if (name.Fixed() && name == lastName_) return lastNameId_;
     auto [it, added] = nameIds_.try_emplace(name.Text(), static_cast<uint32_t>(names_.size()));
     if (added) names_.push_back(it->first);
-    lastName_ = name;
-    lastNameId_ = it->second;
-    return lastNameId_;
+    if (name.Fixed()) {
+        lastName_ = name;
+        lastNameId_ = it->second;
+    }
+    return it->second;
 }
 
 // Walks make marks one after another: most either continue the last mark or

@@ -53,6 +53,7 @@ public:
     constexpr RegionName(std::string_view code, std::string_view text) : code_(code), text_(text) {}
 
     std::string Text() const;
+    bool Fixed() const { return code_.empty(); }  // no code from the file
     bool operator==(const RegionName&) const = default;
 
 private:

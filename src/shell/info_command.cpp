@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "readers/readers.h"
+#include "shell/file_system.h"
 #include "shell/format.h"
+#include "shell/shown_bytes.h"
 
 namespace quorvane {
 
@@ -61,7 +64,20 @@ const ExtensionRow* InspectPath(ReaderState& s, std::string_view path) {
     const ExtensionRow* row = FindReader(ExtensionKey(s.FilePath));
     if (row) row->reader(s);
     s.Files.CloseAll();
+    if (s.Map && !s.Map->HasLength()) {
+        // No reader opened the file (HRZ never does): all of it is unread.
+        std::string reason;
+        if (const auto size = NamedFileSize(s.FilePath, reason)) s.Map->SetLength(*size);
+    }
     return row;
+}
+
+const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map) {
+    std::optional<ShownBytes> marking;
+    if (map) marking.emplace(out, *map);
+    ReaderState state(marking ? *marking : out);
+    state.Map = map;
+    return InspectPath(state, path);
 }
 
 }  // namespace quorvane

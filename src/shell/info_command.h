@@ -29,7 +29,13 @@ const ExtensionRow* FindReader(std::string_view key);
 
 // Runs one inspection of `path`: clears BitmapFound, sets FilePath, calls the
 // reader of its key (or none) and closes every open file. Returns the row
-// that ran, or null.
+// that ran, or null. With a byte map in `s.Map`, the map covers the file
+// whenever it is a regular file, opened or not.
 const ExtensionRow* InspectPath(ReaderState& s, std::string_view path);
+
+// InspectPath with a state of its own, its lines and boxes going to `out`.
+// With a `map`, the inspection accounts there for every byte of the file, the
+// bytes behind each line and box counting as shown.
+const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map);
 
 }  // namespace quorvane

@@ -49,6 +49,7 @@ struct ReaderState {
     bool SofAbort = false;
     std::span<const std::string_view> TagName;        // TIFF tags 254..532
     std::span<const std::string_view> FieldTypeName;  // TIFF field types 1..5
+    ByteMap* Map = nullptr;  // told what becomes of the file's bytes, when one is asked for
 
     // The open file of `FileNum`, or null once it has been closed.
     BinaryFile* File() const { return Files.Get(FileNum); }

@@ -30,11 +30,8 @@ constexpr std::array<std::string_view, 8> kDisposal = {
 
 std::string YesNo(bool flag) { return flag ? "Yes" : "No"; }
 
-// Colour tables are passed over by reading them, 3 * 2^(code+1) bytes.
-void PassOverColorTable(BinaryFile& f, int code) {
-    std::array<uint8_t, 3 * 256> discard;
-    f.Read(discard.data(), 3u << (code + 1));
-}
+// Colour tables, 3 * 2^(code+1) bytes, are passed over.
+void PassOverColorTable(BinaryFile& f, int code, RegionName name) { f.Skip(int64_t{3} << (code + 1), name); }
 
 // One sub-block of `size` data bytes, read in one piece. Returns false when a
 // byte is 0 or lies past the end: the position is then just after that byte,
@@ -76,13 +73,13 @@ void ImageBlock(ReaderState& s, Span introducer) {
     const bool localMap = flags & 0x80;
     if (localMap) {
         AppendInfo(s, "Image bits", Num((flags & 7) + 1), flags.span);
-        PassOverColorTable(*s.File(), flags & 7);
+        PassOverColorTable(*s.File(), flags & 7, "Local color map");
     }
     AppendInfo(s, "Local color map", YesNo(localMap), flags.span);
     AppendInfo(s, "Interlaced", YesNo(flags & 0x40), flags.span);
 
     GetByte(s);  // LZW code size
-    while (const int size = GetByte(s)) s.File()->Skip(size);
+    while (const int size = GetByte(s)) s.File()->Skip(size, "Image data");
 }
 
 // `head` is where the block's introducer and label sit.
@@ -162,7 +159,7 @@ void ScreenDescriptor(ReaderState& s) {
     AppendInfo(s, "Background", Num(h.u8(11)));
     AppendInfo(s, "Aspect", Num(h.u8(12)));
     const bool globalMap = flags & 0x80;
-    if (globalMap) PassOverColorTable(*s.File(), n);
+    if (globalMap) PassOverColorTable(*s.File(), n, "Global color map");
     AppendInfo(s, "Global color map", YesNo(globalMap), flags.span);
 }
 

@@ -77,8 +77,11 @@ void IffInfo(ReaderState& s) {
         const auto size = chunk.u32be(4);
         const uint64_t paddedSize = uint64_t{size} + (size & 1);  // up to 2^32
         ListChunk(s, name, size.span, paddedSize);
-        f.Seek(dataStart + static_cast<int64_t>(paddedSize));
-        if (name.value == "BODY") break;
+        f.SkipTo(dataStart + static_cast<int64_t>(paddedSize), RegionName(name.value, "chunk"));
+        if (name.value == "BODY") {
+            f.EndWalk("Trailing data");
+            break;
+        }
     }
     CloseFile(s);
 }

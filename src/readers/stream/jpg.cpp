@@ -17,6 +17,7 @@ namespace quorvane {
 namespace {
 
 constexpr int16_t kSoi = 0xD8;
+constexpr int16_t kStartOfScan = 0xDA;
 constexpr int16_t kComment = 0xFE;
 constexpr int64_t kFirstSegment = 3;  // file position of the byte after SOI
 
@@ -43,10 +44,25 @@ constexpr Named<int16_t> kProcesses[] = {
 
 // The codes that end the walk, with the line each leaves.
 constexpr Named<int16_t> kEndMarkers[] = {
-    {0xDA, "Start of scan"},
+    {kStartOfScan, "Start of scan"},
     {0xD8, "Start of image"},
     {0xD9, "End of image"},
 };
+
+// The names of the codes 0xC0..0xFE, for the byte map's names of segments.
+constexpr std::array<std::string_view, 0xFF - 0xC0> kMarkerNames = {
+    "SOF0",  "SOF1",  "SOF2",  "SOF3",  "DHT",   "SOF5",  "SOF6",  "SOF7",  "JPG",   "SOF9",  "SOF10",
+    "SOF11", "DAC",   "SOF13", "SOF14", "SOF15", "RST0",  "RST1",  "RST2",  "RST3",  "RST4",  "RST5",
+    "RST6",  "RST7",  "SOI",   "EOI",   "SOS",   "DQT",   "DNL",   "DRI",   "DHP",   "EXP",   "APP0",
+    "APP1",  "APP2",  "APP3",  "APP4",  "APP5",  "APP6",  "APP7",  "APP8",  "APP9",  "APP10", "APP11",
+    "APP12", "APP13", "APP14", "APP15", "JPG0",  "JPG1",  "JPG2",  "JPG3",  "JPG4",  "JPG5",  "JPG6",
+    "JPG7",  "JPG8",  "JPG9",  "JPG10", "JPG11", "JPG12", "JPG13", "COM",
+};
+
+constexpr RegionName SegmentName(int16_t code) {
+    if (code < 0xC0 || code > 0xFE) return "Segment";
+    return RegionName(kMarkerNames[static_cast<size_t>(code - 0xC0)], "segment");
+}
 
 constexpr std::array<std::string_view, 3> kDensityUnits = {"None", "Dots per Inch", "Dots per Centimeter"};
 
@@ -86,11 +102,14 @@ void JfifLines(ReaderState& s, const Record<18>& h) {
 // Searches the buffer for the next 0xFF and over any run of fill bytes after
 // it; returns the code that follows with where its marker (0xFF and code)
 // sits, or kGarbage / kEndOfFile after warning and closing the file, with
-// where the garbage or the fruitless search lies.
+// where the garbage or the fruitless search lies. The first 0xFF is read, not
+// scanned: it belongs to the marker, and only the fill bytes after it were
+// looked for.
 Field<int16_t> JpgNextMarker(ReaderState& s) {
     BinaryFile& f = *s.File();
     const int64_t start = f.Offset();
     const int64_t garbage = f.SkipUntil(0xFF);
+    if (!f.AtEnd()) f.GetByte();
     f.SkipWhile(0xFF);
     if (f.AtEnd()) {
         // A truncated file must not look complete.
@@ -119,10 +138,10 @@ int32_t JpgBodyLength(ReaderState& s) {
 }
 
 // Each returns false once it has closed the file.
-bool JpgSkipSegment(ReaderState& s) {
+bool JpgSkipSegment(ReaderState& s, int16_t code) {
     const int32_t body = JpgBodyLength(s);
     if (body < 0) return false;
-    s.File()->Skip(body);
+    s.File()->Skip(body, SegmentName(code));
     return true;
 }
 
@@ -149,7 +168,7 @@ void JpgFrameInfo(ReaderState& s, const Field<int16_t>& code) {
     AppendInfo(s, "Color components", Num(components));
     AppendInfo(s, "Bits per sample", Num(precision));
     if (length == 8 + 3 * components) {
-        s.File()->Skip(3 * components);  // component specifications, not listed
+        s.File()->Skip(3 * components, "Component specifications");  // not listed
         return;
     }
     Warn(s, "Bogus SOF marker length", SpanSince(s, code.span.offset));
@@ -170,8 +189,9 @@ void JpgWalk(ReaderState& s) {
             if (s.SofAbort) return;
         } else if (const std::string_view* endLine = FindName(kEndMarkers, code)) {
             AppendBare(s, std::string(*endLine), code.span);
+            s.File()->EndWalk(code == kStartOfScan ? "Scan data" : "Trailing data");
             return;
-        } else if (!(code == kComment ? JpgComment(s) : JpgSkipSegment(s))) {
+        } else if (!(code == kComment ? JpgComment(s) : JpgSkipSegment(s, code))) {
             return;
         }
     }
