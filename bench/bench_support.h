@@ -21,7 +21,7 @@ namespace quorvane::bench {
 class NullSink : public Sink {
 public:
     void AppendLine(const Line&) override { ++lines; }
-    void ShowMessage(std::string_view, Icon, std::string_view) override {}
+    void ShowMessage(std::string_view, Icon, std::string_view, const Spans&) override {}
     int64_t lines = 0;
 };
 

@@ -18,7 +18,7 @@ constexpr int64_t kBodySize = int64_t{1} << 30;
 class EndingSink : public Sink {
 public:
     void AppendLine(const Line& line) override { ending = line.Text(); }
-    void ShowMessage(std::string_view text, Icon, std::string_view) override { ending = text; }
+    void ShowMessage(std::string_view text, Icon, std::string_view, const Spans&) override { ending = text; }
     std::string ending;
 };
 

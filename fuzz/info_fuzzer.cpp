@@ -36,7 +36,7 @@ bool IsUtf8(std::string_view s) {
 class CheckingSink : public Sink {
 public:
     void AppendLine(const Line& line) override { Check("line", ShownText(line.Text())); }
-    void ShowMessage(std::string_view text, Icon, std::string_view title) override {
+    void ShowMessage(std::string_view text, Icon, std::string_view title, const Spans&) override {
         Check("message", ShownText(text));
         Check("title", title);
     }

@@ -29,6 +29,12 @@ std::vector<json> JsonLines(const std::string& out) {
     return objects;
 }
 
+// The events as the window's list shows them, without where their values sit.
+json WithoutSpans(json events) {
+    for (auto& e : events) e.erase("spans");
+    return events;
+}
+
 // The JSON events of a transcript without boxes: "LABEL\t: VALUE" or bare text.
 json EventsOf(const std::string& transcript) {
     json events = json::array();
@@ -81,8 +87,8 @@ TEST(Cli, JsonGivesOneObjectPerFileWithEventsInOrder) {
     EXPECT_EQ(objects[0]["reader"], "BmpInfo");
     EXPECT_EQ(objects[0]["content"], "BmpInfo");
     EXPECT_EQ(objects[0]["confidence"], "high");
-    EXPECT_EQ(objects[0]["events"], EventsOf(Expected(kOs2)));
-    EXPECT_EQ(objects[0]["events"].back(), json({{"text", "Bitmap from OS/2"}}));
+    EXPECT_EQ(WithoutSpans(objects[0]["events"]), EventsOf(Expected(kOs2)));
+    EXPECT_EQ(objects[0]["events"].back(), json({{"text", "Bitmap from OS/2"}, {"spans", {{14, 4}}}}));
 
     EXPECT_EQ(objects[1], json({{"path", missing},
                                 {"reader", "BmpInfo"},
@@ -115,12 +121,27 @@ TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
         {{folder.string()}, 1},  // a folder needs -r
         {{}, 2},
         {{"--bogus", kBmp.string()}, 2},
+        {{"--html", kBmp.string()}, 0},
+        {{"--html", (dir.path() / "gone.bmp").string()}, 1},
+        {{"--html", kBmp.string(), kOs2.string()}, 2},  // one page, one file
+        {{"--html", "--json", kBmp.string()}, 2},
+        {{"--html", "-r", folder.string()}, 2},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         EXPECT_EQ(RunInfo(c.args).exitCode, c.status) << shown;
     }
+}
+
+TEST(Cli, HtmlWritesOnePageWithTheLinesAsTheListShowsThem) {
+    const auto r = RunInfo({"--html", kBmp.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(r.out.find("<td class=\"lab\">Width</td><td class=\"val\"><span class=\"sep\">\t: </span>7</td>"),
+              std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.size() - 8), "</html>\n");
 }
 
 TEST(Cli, RecursionInspectsServedFilesInSortedOrderWithoutEnteringLinkedFolders) {

@@ -11,17 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> GoldenFiles() {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(QUORVANE_FIXTURES)) {
-        fs::path expected = e.path();
-        expected += ".expected";
-        if (e.is_regular_file() && fs::exists(expected)) files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";
@@ -29,7 +18,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(Golden, ThirdPartyFilesGiveTheirExpectedLines) {
-    const auto files = GoldenFiles();
+    const auto files = test::ThirdPartyFiles();
     EXPECT_FALSE(files.empty());
     for (const auto& file : files) {
         fs::path expected = file;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include <linux/magic.h>
+
+#include <nlohmann/json.hpp>
 
 #include "shell/binary_file.h"
 #include "support/child_process.h"
@@ -273,6 +276,54 @@ TEST(Hostile, FiveGiBSparseFilesAreWalkedInBoundedMemory) {
         EXPECT_EQ(boxes, c.boxes) << c.name;
         EXPECT_EQ(r.exitCode, c.boxes.empty() ? 0 : 1) << c.name;
         EXPECT_LT(r.peakRssKiB, allowance) << c.name << ": peak memory in KiB";
+    }
+}
+
+// The page of such a file shows its few structures and elides the zeros, in
+// the same bounded memory.
+TEST(Hostile, FiveGiBSparseFilesGiveASmallPageInBoundedMemory) {
+    SparseDir dir;
+    const long allowance = MemoryAllowanceKiB();
+    for (const auto& c : SparseCases()) {
+        const auto path = WriteSparse(dir.path() / c.name, c.pieces);
+        const auto r = RunInfo({"--html", path.string()});
+        fs::remove(path);
+        EXPECT_FALSE(r.timedOut) << c.name;
+        EXPECT_EQ(r.exitCode, c.boxes.empty() ? 0 : 1) << c.name;
+        EXPECT_LT(r.out.size(), 2'000'000u) << c.name;
+        EXPECT_NE(r.out.find("5,368,709,120 bytes"), std::string::npos) << c.name;
+        EXPECT_LT(r.peakRssKiB, allowance) << c.name << ": peak memory in KiB";
+    }
+}
+
+// The same files mapped: a handful of regions that add up to the 5 GiB, in
+// the memory the listing takes. The biggest region is what the reader did
+// with most of the file: scanned through, or passed over by a length.
+TEST(Hostile, FiveGiBSparseFilesAreMappedInBoundedMemory) {
+    SparseDir dir;
+    const long allowance = MemoryAllowanceKiB();
+    const std::map<std::string, std::string> biggest = {
+        {"deep.gif", "scanned"}, {"deep.jpg", "scanned"}, {"deep.iff", "skipped ANNO chunk"},
+        {"deep.wpg", "skipped Record data"}};
+    for (const auto& c : SparseCases()) {
+        const auto path = WriteSparse(dir.path() / c.name, c.pieces);
+        const auto r = RunInfo({"--json", "--map", path.string()});
+        fs::remove(path);
+        EXPECT_FALSE(r.timedOut) << c.name;
+        EXPECT_LT(r.peakRssKiB, allowance) << c.name << ": peak memory in KiB";
+        const auto map = nlohmann::json::parse(r.out)["map"];
+        EXPECT_LE(map.size(), 16u) << c.name;
+        int64_t at = 0;
+        nlohmann::json largest = {{"size", 0}};
+        for (const auto& region : map) {
+            EXPECT_EQ(region["offset"], at) << c.name;
+            at += region["size"].get<int64_t>();
+            if (region["size"] > largest["size"]) largest = region;
+        }
+        EXPECT_EQ(at, kSparseSize) << c.name;
+        EXPECT_EQ(largest["kind"].get<std::string>() + (largest.contains("name") ? " " + largest["name"].get<std::string>() : ""),
+                  biggest.at(c.name))
+            << c.name;
     }
 }
 

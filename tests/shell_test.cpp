@@ -11,6 +11,7 @@
 
 #include "shell/info_command.h"
 #include "shell/primitives.h"
+#include "shell/record.h"
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -104,17 +105,58 @@ TEST(GetLong, TrapsEachFailedReadWithOneBox) {
     EXPECT_EQ(sink.Messages()[0].text, "Bad file descriptor");
 }
 
-TEST(CnvtInt, IsSignedBigEndian) {
-    EXPECT_EQ(CnvtInt(Bytes({1, 0})), 256);
-    EXPECT_EQ(CnvtInt(Bytes({255, 255})), -1);
-    EXPECT_EQ(CnvtInt(Bytes({0x80, 0})), -32768);
-    EXPECT_EQ(CnvtInt(Bytes({0x7F, 0xFF})), 32767);
+TEST(Record, BigEndianFieldsAreSignedOrNotAsAsked) {
+    OpenState o(Bytes({1, 0, 255, 255, 0x80, 0, 0x7F, 0xFF, 255, 255, 255, 255, 0x80, 0, 0, 0}));
+    const auto r = ReadRecord<16>(o.state);
+    EXPECT_EQ(r.i16be(0), 256);
+    EXPECT_EQ(r.i16be(2), -1);
+    EXPECT_EQ(r.i16be(4), -32768);
+    EXPECT_EQ(r.i16be(6), 32767);
+    EXPECT_EQ(r.u32be(8), 4294967295u);
+    EXPECT_EQ(r.u32be(12), 2147483648u);
 }
 
-TEST(CnvtLong, IsUnsignedBigEndian) {
-    EXPECT_EQ(CnvtLong(Bytes({255, 255, 255, 255})), 4294967295u);
-    EXPECT_EQ(CnvtLong(Bytes({0, 0, 1, 0})), 256u);
-    EXPECT_EQ(CnvtLong(Bytes({0x80, 0, 0, 0})), 2147483648u);
+// A field says where it was read, counted from 0, also past the end of the file.
+TEST(Record, FieldsSayWhereTheyWereRead) {
+    OpenState o(Bytes({9, 9, 9, 0x34, 0x12, 'A', 'B'}));
+    o.state.File()->Seek(4);
+    const auto r = ReadRecord<6>(o.state);
+    EXPECT_EQ(r.u16(0), 0x1234);
+    EXPECT_EQ(r.u16(0).span, (Span{3, 2}));
+    EXPECT_EQ(r.text(2, 2).span, (Span{5, 2}));
+    EXPECT_EQ(r.u8(5).span, (Span{8, 1}));  // past the end: 0, but where it was read
+    EXPECT_EQ(r.u8(5), 0);
+}
+
+TEST(Primitives, FieldReadsSayWhereTheyRead) {
+    OpenState o(Bytes({1, 2, 3, 4, 5, 6, 7}), true);
+    const auto b = GetByteField(o.state);
+    const auto w = GetWordField(o.state);
+    const auto l = GetLongField(o.state);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(b.span, (Span{0, 1}));
+    EXPECT_EQ(w, 0x0302);
+    EXPECT_EQ(w.span, (Span{1, 2}));
+    EXPECT_EQ(l, 0x07060504);
+    EXPECT_EQ(l.span, (Span{3, 4}));
+    EXPECT_EQ(SpanSince(o.state, 1), (Span{1, 6}));
+}
+
+TEST(Spans, KeepTheFirstInlineAndCoverTheRestWithTheLast) {
+    Spans spans{{10, 2}, {0, 1}};
+    EXPECT_EQ(spans.Primary(), (Span{10, 2}));
+    EXPECT_EQ(spans.size(), 2u);
+    for (int64_t i = 0; i < 4; ++i) spans.Add({20 + 10 * i, 1});
+    ASSERT_EQ(spans.size(), Spans::kCapacity);
+    EXPECT_EQ(spans[3], (Span{30, 21}));  // 30..50, both spans beyond the capacity
+}
+
+TEST(SpannedText, JoinedTextsKeepEverySpanInOrder) {
+    const Field<int> a{7, {4, 1}}, b{9, {5, 1}};
+    const SpannedText joined = Num(a) + "." + Num(b);
+    EXPECT_EQ(joined.text, "7.9");
+    EXPECT_EQ(joined.spans, (Spans{{4, 1}, {5, 1}}));
+    EXPECT_EQ(("x" + Num(a)).spans, Spans(Span{4, 1}));
 }
 
 TEST(BinaryFile, PositionsCountFromOneAndSeekPastTheEnd) {

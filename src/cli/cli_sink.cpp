@@ -1,31 +1,100 @@
 #include "cli/cli_sink.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <iostream>
+
+#include <nlohmann/json.hpp>
 
 namespace quorvane::cli {
 
 namespace {
-std::string JsonText(std::string_view text) { return std::string(ShownText(text)); }
+
+// A JSON string of the text the user would see; bytes that are not UTF-8
+// become U+FFFD.
+std::string JsonText(std::string_view text) {
+    return nlohmann::json(std::string(ShownText(text))).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Wide enough for an offset below 4 GiB and a size of up to five digits.
+constexpr int kOffsetsWidth = 18;
+
 }  // namespace
 
-void PlainSink::AppendLine(const Line& line) { std::cout << ShownText(line.Text()) << '\n'; }
+std::string OffsetsColumn(const Spans& spans) {
+    std::string column;
+    if (!spans.empty()) {
+        char text[48];
+        std::snprintf(text, sizeof text, "0x%08" PRIx64 "+%" PRId64, static_cast<uint64_t>(spans.Primary().offset),
+                      spans.Primary().size);
+        column = text;
+    }
+    if (column.size() < kOffsetsWidth) column.resize(kOffsetsWidth, ' ');
+    return column + ' ';
+}
 
-void PlainSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
+void PlainSink::AppendLine(const Line& line) {
+    if (offsets_) std::cout << OffsetsColumn(line.spans);
+    std::cout << ShownText(line.Text()) << '\n';
+}
+
+void PlainSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
     Count(icon);
     std::cout.flush();  // keep the box at its place among the lines
     std::cerr << "quorvane-info: " << name_ << ": " << title << ": " << ShownText(text) << std::endl;
 }
 
-void JsonSink::AppendLine(const Line& line) {
-    if (line.bare)
-        events.push_back({{"text", JsonText(line.value)}});
-    else
-        events.push_back({{"label", JsonText(line.label)}, {"value", JsonText(line.value)}});
+JsonSink::JsonSink(std::ostream& out, std::string_view path, std::string_view reader,
+                   const nlohmann::ordered_json& keys)
+    : out_(out) {
+    out_ << "{\"path\":" << JsonText(path) << ",\"reader\":" << (reader.empty() ? "null" : JsonText(reader));
+    for (const auto& [key, value] : keys.items())
+        out_ << ',' << nlohmann::json(key).dump() << ':'
+             << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out_ << ",\"events\":[";
 }
 
-void JsonSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
+void JsonSink::BeginEvent() {
+    if (!firstEvent_) out_ << ',';
+    firstEvent_ = false;
+    out_ << '{';
+}
+
+void JsonSink::EndEvent(const Spans& spans) {
+    if (!spans.empty()) {
+        out_ << ",\"spans\":[";
+        for (size_t i = 0; i < spans.size(); ++i)
+            out_ << (i ? ",[" : "[") << spans[i].offset << ',' << spans[i].size << ']';
+        out_ << ']';
+    }
+    out_ << '}';
+}
+
+void JsonSink::AppendLine(const Line& line) {
+    BeginEvent();
+    if (line.bare)
+        out_ << "\"text\":" << JsonText(line.value);
+    else
+        out_ << "\"label\":" << JsonText(line.label) << ",\"value\":" << JsonText(line.value);
+    EndEvent(line.spans);
+}
+
+void JsonSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
     Count(icon);
-    events.push_back({{"message", JsonText(text)}, {"title", std::string(title)}, {"icon", std::string(IconName(icon))}});
+    BeginEvent();
+    out_ << "\"message\":" << JsonText(text) << ",\"title\":" << JsonText(title) << ",\"icon\":\"" << IconName(icon)
+         << '"';
+    EndEvent(spans);
+}
+
+void JsonSink::EndEvents() {
+    if (eventsOpen_) out_ << ']';
+    eventsOpen_ = false;
+}
+
+void JsonSink::Finish() {
+    EndEvents();
+    out_ << "}\n";
 }
 
 }  // namespace quorvane::cli

@@ -1,8 +1,9 @@
 // quorvane-info's sinks: plain text to the terminal, or one JSON object a file.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -19,22 +20,47 @@ protected:
     void Count(Icon icon) { warnings += icon == Icon::Warning; }
 };
 
-// Lines to stdout as the list shows them; boxes to stderr at their place.
+// The primary span of a line as `--offsets` shows it ("0x00000012+4"),
+// padded to one width so the lines still read as a table; blanks when the
+// line has no span.
+std::string OffsetsColumn(const Spans& spans);
+
+// Lines to stdout as the list shows them, each after its primary span when
+// `offsets`; boxes to stderr at their place.
 class PlainSink : public CountingSink {
 public:
-    explicit PlainSink(std::string name) : name_(std::move(name)) {}
+    PlainSink(std::string name, bool offsets) : name_(std::move(name)), offsets_(offsets) {}
     void AppendLine(const Line& line) override;
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
 
 private:
     std::string name_;
+    bool offsets_;
 };
 
+// One JSON object for one file, written as the events come, so memory stays
+// the same however many events a file has: `path` and `reader` first, then
+// the `events` array, then any key known only at the end, closed by Finish.
 class JsonSink : public CountingSink {
 public:
+    // `reader` is the name of the reader that will run, or empty for none;
+    // `keys` follow it, before the events.
+    JsonSink(std::ostream& out, std::string_view path, std::string_view reader,
+             const nlohmann::ordered_json& keys = nlohmann::ordered_json::object());
     void AppendLine(const Line& line) override;
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
-    nlohmann::json events = nlohmann::json::array();
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
+    // Ends the events; keys known only after the walk ("map") may follow.
+    void EndEvents();
+    // Ends the object and the JSON line, and the events if still open.
+    void Finish();
+
+private:
+    void BeginEvent();
+    void EndEvent(const Spans& spans);
+
+    std::ostream& out_;
+    bool firstEvent_ = true;
+    bool eventsOpen_ = true;
 };
 
 }  // namespace quorvane::cli

@@ -2,13 +2,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_sink.h"
+#include "cli/html_command.h"
 #include "cli/identify.h"
+#include "cli/map_output.h"
 #include "shell/info_command.h"
 
 namespace fs = std::filesystem;
@@ -18,9 +21,12 @@ namespace {
 
 struct Options {
     bool json = false;
+    bool map = false;
+    bool offsets = false;
     bool recursive = false;
     bool identify = false;
     bool byContent = false;
+    bool html = false;
     std::vector<std::string> files;
 };
 
@@ -60,27 +66,36 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 }
 
 // Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, cli::ReaderChoice& choice, bool heading, bool first) {
+int InspectPlain(const std::string& path, cli::ReaderChoice& choice, bool heading, bool first, bool offsets,
+                 ByteMap* map) {
     if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
-    cli::PlainSink sink(path);
-    ReaderState state(sink);
-    state.Files.Offer(path, std::move(choice.file));
-    InspectWith(state, path, choice.chosen);
+    cli::PlainSink sink(path, offsets);
+    InspectInto(sink, path, choice.chosen, map, std::move(choice.file));
+    if (map) cli::WriteMapTable(std::cout, *map);
     return sink.warnings;
 }
 
-int InspectJson(const std::string& path, cli::ReaderChoice& choice) {
-    cli::JsonSink sink;
-    ReaderState state(sink);
-    state.Files.Offer(path, std::move(choice.file));
+int InspectJson(const std::string& path, cli::ReaderChoice& choice, ByteMap* map) {
     const ExtensionRow* row = choice.chosen;
-    InspectWith(state, path, row);
-    nlohmann::json out = {{"path", path}, {"reader", row ? nlohmann::json(std::string(row->name)) : nlohmann::json()},
-                          {"events", std::move(sink.events)}};
-    const auto content = cli::ContentKeys(choice);
-    for (const auto& [key, value] : content.items()) out[key] = value;
-    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    cli::JsonSink sink(std::cout, path, row ? row->name : std::string_view(), cli::ContentKeys(choice));
+    InspectInto(sink, path, row, map, std::move(choice.file));
+    if (map) {
+        sink.EndEvents();
+        std::cout << R"(,"map":)";
+        cli::WriteMapJson(std::cout, *map);
+    }
+    sink.Finish();
     return sink.warnings;
+}
+
+int Inspect(const Options& opt, const std::string& path, bool heading, bool first) {
+    auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
+    cli::SayMismatch(path, choice);
+    std::optional<ByteMap> map;
+    if (opt.map) map.emplace();
+    ByteMap* mapped = map ? &*map : nullptr;
+    return opt.json ? InspectJson(path, choice, mapped)
+                    : InspectPlain(path, choice, heading, first, opt.offsets, mapped);
 }
 
 }  // namespace
@@ -91,12 +106,22 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
-    app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    auto* json = app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("--offsets", opt.offsets,
+                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes")
+        ->excludes(json);
+    app.add_flag("--map", opt.map,
+                 "Account for every byte of each file: what was shown, read, skipped, scanned or left unread");
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
     app.add_flag("--by-content", opt.byContent,
                  "Choose the reader by the file's bytes when they are recognised, by its ending otherwise");
     app.add_flag("--identify", opt.identify, "Only say which format the bytes of each file are, one line a file");
+    app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes")
+        ->excludes("--json")
+        ->excludes("--recursive")
+        ->excludes("--identify")
+        ->excludes("--by-content");
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
     app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
     app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
@@ -106,6 +131,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+
+    if (opt.html) {
+        if (opt.files.size() != 1) {
+            std::cerr << "quorvane-info: --html takes one FILE\n";
+            return 2;
+        }
+        return cli::InspectHtml(opt.files[0], std::cout) > 0 ? 1 : 0;
     }
 
     std::vector<std::string> errors;
@@ -126,9 +159,7 @@ int main(int argc, char** argv) {
             failures += cli::Identify(path, opt.json);
             continue;
         }
-        auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
-        cli::SayMismatch(path, choice);
-        failures += opt.json ? InspectJson(path, choice) : InspectPlain(path, choice, heading, first);
+        failures += Inspect(opt, path, heading, first);
         first = false;
     }
     std::cout.flush();

@@ -270,7 +270,7 @@ void Form1::Inspect(const QByteArray& name) {
 
 void Form1::AppendLine(const Line& line) { Lst_Info->addItem(FromUtf8(line.Text())); }
 
-void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
+void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
     prompter_.ShowMessage(this, FromUtf8(ShownText(text)), icon, FromUtf8(title));
 }
 

@@ -36,7 +36,7 @@ public:
     QByteArray Folder() const { return folder_; }
 
     void AppendLine(const Line& line) override;
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
 
     // The Info command: inspect the file selected in File1, or beep when none is.
     void Cmd_Info_Click();

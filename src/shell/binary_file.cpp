@@ -66,9 +66,37 @@ BinaryFile::BinaryFile(int fd, int64_t length)
       cur_(buf_),
       end_(buf_) {}
 
-BinaryFile::~BinaryFile() { ::close(fd_); }
+BinaryFile::~BinaryFile() {
+    if (map_) MapRun();
+    ::close(fd_);
+}
+
+void BinaryFile::MapInto(ByteMap* map) {
+    map_ = map;
+    runStart_ = Pos();
+    if (map_) map_->SetLength(length_);
+}
+
+void BinaryFile::MapRun() {
+    const int64_t pos = Pos();
+    if (pos > runStart_) map_->Add(ByteMap::Use::Read, {runStart_ - 1, pos - runStart_});
+    runStart_ = pos;
+}
+
+void BinaryFile::MapSkip(int64_t pos, RegionName name) {
+    MapRun();
+    if (pos > runStart_) map_->Add(ByteMap::Use::Skipped, {runStart_ - 1, pos - runStart_}, name);
+}
 
 void BinaryFile::Seek(int64_t pos) {
+    if (map_) [[unlikely]]
+        MapRun();
+    Move(pos);
+    if (map_) [[unlikely]]
+        runStart_ = Pos();
+}
+
+void BinaryFile::Move(int64_t pos) {
     pastEnd_ = false;
     overrun_ = 0;
     if (pos < 1) pos = length_ + 1;
@@ -131,6 +159,18 @@ void BinaryFile::Read(uint8_t* out, size_t n) {
 
 template <class Find>
 int64_t BinaryFile::Scan(Find find) {
+    if (map_) [[unlikely]] {
+        MapRun();
+        const int64_t passed = ScanBuffer(find);
+        map_->Add(ByteMap::Use::Scanned, {runStart_ - 1, passed});
+        runStart_ = Pos();
+        return passed;
+    }
+    return ScanBuffer(find);
+}
+
+template <class Find>
+int64_t BinaryFile::ScanBuffer(Find find) {
     int64_t passed = 0;
     for (;;) {  // ends at a hit or when Fill finds nothing more
         if (cur_ < end_) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/byte_map.h"
+
 namespace quorvane {
 
 class BinaryFile {
@@ -23,9 +25,19 @@ public:
     int64_t Length() const { return length_; }
     // Position of the next byte to be read; 1 is the first byte.
     int64_t Pos() const { return bufPos_ + (cur_ - buf_) + overrun_; }
+    // The same place as an offset counted from 0, as spans count.
+    int64_t Offset() const { return Pos() - 1; }
     // Any position is allowed; one below 1 lies nowhere, so reads there yield 0.
     void Seek(int64_t pos);
-    void Skip(int64_t count) { Seek(Pos() + count); }
+    // Passes over bytes by a length the file gave: to `pos`, or `count` bytes
+    // on. `name` says what they are, for the byte map. To a position before
+    // the current one it is a plain Seek.
+    void SkipTo(int64_t pos, RegionName name = {}) {
+        if (map_) [[unlikely]]
+            MapSkip(pos, name);
+        Seek(pos);
+    }
+    void Skip(int64_t count, RegionName name = {}) { SkipTo(Pos() + count, name); }
     // True once a read has reached beyond the last byte (reset by Seek).
     bool Eof() const { return pastEnd_; }
     bool AtEnd() const { return Pos() > length_; }
@@ -41,11 +53,24 @@ public:
     int64_t SkipUntilEither(uint8_t a, uint8_t b);
     int64_t SkipWhile(uint8_t x);
 
+    // From now on tells `map` what the reads, skips and scans touch, at the
+    // boundaries of each run of reads: a file not mapped pays one test a seek.
+    void MapInto(ByteMap* map);
+    // The structure the reader walks ended just before the current position:
+    // what follows and is never touched is named `name` ("Trailing data").
+    void EndWalk(RegionName name) {
+        if (map_) map_->EndWalk(Pos() - 1, name);
+    }
+
 private:
     BinaryFile(int fd, int64_t length);
     uint8_t SlowByte();
     bool Fill();  // loads the buffer at Pos(); false when nothing is left there
     template <class Find> int64_t Scan(Find find);
+    template <class Find> int64_t ScanBuffer(Find find);
+    void Move(int64_t pos);  // Seek without the map
+    void MapRun();  // the reads since the last boundary
+    void MapSkip(int64_t pos, RegionName name);
 
     int fd_;
     int64_t length_;
@@ -57,6 +82,8 @@ private:
     int64_t bufPos_ = 1;    // position of buf_[0]
     int64_t overrun_ = 0;   // bytes read past the end since the buffer's last byte
     bool pastEnd_ = false;
+    ByteMap* map_ = nullptr;
+    int64_t runStart_ = 1;  // where the reads since the last boundary began
 };
 
 }  // namespace quorvane

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "readers/readers.h"
+#include "shell/file_system.h"
 #include "shell/format.h"
+#include "shell/shown_bytes.h"
 
 namespace quorvane {
 
@@ -66,6 +69,27 @@ void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row)
     s.FilePath = path;
     if (row) row->reader(s);
     s.Files.CloseAll();
+    if (s.Map && !s.Map->HasLength()) {
+        // No reader opened the file (HRZ never does): all of it is unread.
+        std::string reason;
+        if (const auto size = NamedFileSize(s.FilePath, reason)) s.Map->SetLength(*size);
+    }
+}
+
+void InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
+                 std::unique_ptr<BinaryFile> opened) {
+    std::optional<ShownBytes> marking;
+    if (map) marking.emplace(out, *map);
+    ReaderState state(marking ? *marking : out);
+    state.Map = map;
+    if (opened) state.Files.Offer(std::string(path), std::move(opened));
+    InspectWith(state, path, row);
+}
+
+const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map) {
+    const ExtensionRow* row = FindReader(ExtensionKey(path));
+    InspectInto(out, path, row, map, nullptr);
+    return row;
 }
 
 }  // namespace quorvane

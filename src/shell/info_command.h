@@ -2,6 +2,7 @@
 // run it, close everything.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,9 +30,19 @@ const ExtensionRow* FindReader(std::string_view key);
 
 // Runs one inspection of `path`: clears BitmapFound, sets FilePath, calls the
 // reader of its key (or none) and closes every open file. Returns the row
-// that ran, or null.
+// that ran, or null. With a byte map in `s.Map`, the map covers the file
+// whenever it is a regular file, opened or not.
 const ExtensionRow* InspectPath(ReaderState& s, std::string_view path);
 // The same with the reader chosen by the caller (or none).
 void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row);
+
+// InspectPath with a state of its own, its lines and boxes going to `out`.
+// With a `map`, the inspection accounts there for every byte of the file, the
+// bytes behind each line and box counting as shown.
+const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map);
+// The same with the reader chosen by the caller (or none); `opened`, when
+// given, is the file at `path` already open, for the reader to take.
+void InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
+                 std::unique_ptr<BinaryFile> opened);
 
 }  // namespace quorvane

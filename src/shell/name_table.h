@@ -6,6 +6,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "shell/format.h"
+#include "shell/span.h"
+
 namespace quorvane {
 
 template <class Key>
@@ -26,6 +29,12 @@ template <class Key, size_t N>
 std::string NameOr(const Named<Key> (&table)[N], std::type_identity_t<Key> key, std::string_view fallback) {
     const std::string_view* name = FindName(table, key);
     return std::string(name ? *name : fallback);
+}
+// The same for a value read from a file: the name stands where its code does.
+template <class Key, size_t N>
+SpannedText NameOr(const Named<Key> (&table)[N], const Field<std::type_identity_t<Key>>& key,
+                   std::string_view fallback) {
+    return {NameOr(table, key.value, fallback), key.span};
 }
 
 }  // namespace quorvane

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "shell/reader_state.h"
 
@@ -29,9 +28,18 @@ inline int32_t GetWord(ReaderState& s) {
 // not open shows the failure in a box and keeps the byte before it.
 int32_t GetLong(ReaderState& s);
 
-// Signed big-endian value of the first and last of two characters.
-int16_t CnvtInt(std::string_view two);
-// Unsigned big-endian value of four characters.
-uint32_t CnvtLong(std::string_view four);
+// The same reads, also saying where they read.
+inline Field<int16_t> GetByteField(ReaderState& s) {
+    const int64_t at = NextOffset(s);
+    return {GetByte(s), {at, 1}};
+}
+inline Field<int32_t> GetWordField(ReaderState& s) {
+    const int64_t at = NextOffset(s);
+    return {GetWord(s), {at, 2}};
+}
+inline Field<int32_t> GetLongField(ReaderState& s) {
+    const int64_t at = NextOffset(s);
+    return {GetLong(s), {at, 4}};
+}
 
 }  // namespace quorvane

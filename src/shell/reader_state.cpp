@@ -46,7 +46,10 @@ ReaderState::ReaderState(Sink& sink) : Out(sink), TagName(kTagNames), FieldTypeN
 bool OpenFilePath(ReaderState& s) {
     std::string reason;
     s.FileNum = s.Files.Open(s.FilePath, reason);
-    if (s.FileNum != 0) return true;
+    if (s.FileNum != 0) {
+        if (s.Map) s.File()->MapInto(s.Map);
+        return true;
+    }
     Warn(s, "Cannot open " + FileName(s.FilePath) + ": " + reason);
     return false;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "shell/binary_file.h"
+#include "shell/format.h"
 #include "shell/sink.h"
 
 namespace quorvane {
@@ -53,6 +54,7 @@ struct ReaderState {
     bool SofAbort = false;
     std::span<const std::string_view> TagName;        // TIFF tags 254..532
     std::span<const std::string_view> FieldTypeName;  // TIFF field types 1..5
+    ByteMap* Map = nullptr;  // told what becomes of the file's bytes, when one is asked for
 
     // The open file of `FileNum`, or null once it has been closed.
     BinaryFile* File() const { return Files.Get(FileNum); }
@@ -63,13 +65,27 @@ struct ReaderState {
 bool OpenFilePath(ReaderState& s);
 void CloseFile(ReaderState& s);
 
-// Output helpers for the readers.
-inline void AppendInfo(ReaderState& s, std::string label, std::string value) {
-    s.Out.AppendLine(Line::Info(std::move(label), std::move(value)));
+// Where the next read of `FileNum` starts, counted from 0 (0 once it is closed).
+inline int64_t NextOffset(const ReaderState& s) {
+    const BinaryFile* f = s.File();
+    return f ? f->Offset() : 0;
 }
-inline void AppendBare(ReaderState& s, std::string text) { s.Out.AppendLine(Line::Bare(std::move(text))); }
-inline void Warn(ReaderState& s, std::string_view text, std::string_view title = kAppTitle) {
-    s.Out.ShowMessage(text, Icon::Warning, title);
+// The bytes read since the offset `start`.
+inline Span SpanSince(const ReaderState& s, int64_t start) { return {start, NextOffset(s) - start}; }
+
+// Output helpers for the readers. A line that no byte of the file produced
+// (a fixed size, a file found beside it) has no spans.
+inline void AppendInfo(ReaderState& s, std::string label, std::string value, Spans spans = {}) {
+    s.Out.AppendLine(Line::Info(std::move(label), std::move(value), spans));
+}
+inline void AppendInfo(ReaderState& s, std::string label, SpannedText value) {
+    s.Out.AppendLine(Line::Info(std::move(label), std::move(value.text), value.spans));
+}
+inline void AppendBare(ReaderState& s, std::string text, Spans spans = {}) {
+    s.Out.AppendLine(Line::Bare(std::move(text), spans));
+}
+inline void Warn(ReaderState& s, std::string_view text, Spans spans = {}, std::string_view title = kAppTitle) {
+    s.Out.ShowMessage(text, Icon::Warning, title, spans);
 }
 
 }  // namespace quorvane

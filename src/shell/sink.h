@@ -5,18 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "shell/span.h"
+
 namespace quorvane {
 
 enum class Icon { None, Information, Warning };
 
-// One entry of the list: an info line ("label<TAB>: value") or a bare text.
+// One entry of the list: an info line ("label<TAB>: value") or a bare text,
+// with the bytes of the file it came from (none when no byte produced it).
 struct Line {
     std::string label;
     std::string value;
     bool bare = false;
+    Spans spans;
 
-    static Line Info(std::string label, std::string value) { return {std::move(label), std::move(value), false}; }
-    static Line Bare(std::string text) { return {{}, std::move(text), true}; }
+    static Line Info(std::string label, std::string value, Spans spans = {}) {
+        return {std::move(label), std::move(value), false, spans};
+    }
+    static Line Bare(std::string text, Spans spans = {}) { return {{}, std::move(text), true, spans}; }
 
     // The full text as stored in the list, TAB included.
     std::string Text() const { return bare ? value : label + "\t: " + value; }
@@ -41,8 +47,9 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual void AppendLine(const Line& line) = 0;
-    // Modal: returns once the user has pressed OK.
-    virtual void ShowMessage(std::string_view text, Icon icon, std::string_view title) = 0;
+    // Modal: returns once the user has pressed OK. `spans` are the bytes the
+    // box is about, as for a line.
+    virtual void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) = 0;
 };
 
 }  // namespace quorvane

@@ -389,7 +389,7 @@ private Q_SLOTS:
         });
         poll.start(10);
         Sink& sink = form;
-        sink.ShowMessage(std::string_view(text.constData(), text.size()), Icon(icon), title.toStdString());
+        sink.ShowMessage(std::string_view(text.constData(), text.size()), Icon(icon), title.toStdString(), {});
         returned = true;
 
         QVERIFY(seen.found);

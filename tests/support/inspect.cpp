@@ -1,19 +1,22 @@
 #include "support/inspect.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "shell/info_command.h"
+#include "shell/shown_bytes.h"
 
 namespace quorvane::test {
 
 void RecordingSink::AppendLine(const Line& line) { events.push_back({false, line, {}}); }
 
-void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title) {
-    events.push_back({true, {}, {std::string(text), icon, std::string(title)}});
+void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
+    events.push_back({true, {}, {std::string(text), icon, std::string(title), spans}});
 }
 
 std::vector<std::string> RecordingSink::Lines() const {
@@ -59,11 +62,15 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
     return p;
 }
 
-Result InspectFile(const std::filesystem::path& path) {
+Result InspectFile(const std::filesystem::path& path, ByteMap* map) {
     RecordingSink sink;
-    ReaderState state(sink);
+    std::optional<ShownBytes> marking;
+    if (map) marking.emplace(sink, *map);
+    ReaderState state(marking ? *marking : static_cast<Sink&>(sink));
+    state.Map = map;
     const ExtensionRow* row = InspectPath(state, path.string());
     Result r;
+    r.events = sink.events;
     r.reader = row ? std::string(row->name) : "";
     r.lines = sink.Lines();
     r.messages = sink.Messages();
@@ -75,6 +82,24 @@ Result InspectFile(const std::filesystem::path& path) {
 Result InspectBytes(const std::string& name, const std::string& bytes) {
     TempDir dir;
     return InspectFile(dir.Write(name, bytes));
+}
+
+std::vector<std::string> Described(ByteMap& map) {
+    std::vector<std::string> out;
+    map.ForEachRegion([&out](const Region& r) {
+        std::string text = std::to_string(r.span.offset) + "+" + std::to_string(r.span.size) + " " +
+                           std::string(RegionKindName(r.kind));
+        if (!r.name.empty()) text += " " + std::string(r.name);
+        out.push_back(text);
+    });
+    return out;
+}
+
+std::vector<std::string> MapOfBytes(const std::string& name, const std::string& bytes) {
+    TempDir dir;
+    ByteMap map;
+    InspectFile(dir.Write(name, bytes), &map);
+    return Described(map);
 }
 
 Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader) {
@@ -105,6 +130,17 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::vector<std::filesystem::path> ThirdPartyFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(QUORVANE_FIXTURES)) {
+        std::filesystem::path expected = e.path();
+        expected += ".expected";
+        if (e.is_regular_file() && std::filesystem::exists(expected)) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace quorvane::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/byte_map.h"
 #include "shell/reader_state.h"
 #include "shell/sink.h"
 
@@ -15,6 +16,7 @@ struct Message {
     std::string text;
     Icon icon;
     std::string title;
+    Spans spans;
 };
 
 // One line of the list, or one message box, in the order they came.
@@ -27,7 +29,7 @@ struct Event {
 class RecordingSink : public Sink {
 public:
     void AppendLine(const Line& line) override;
-    void ShowMessage(std::string_view text, Icon icon, std::string_view title) override;
+    void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
 
     std::vector<Event> events;
     // Lines as shown (TAB kept, cut at the first code 0), without messages.
@@ -54,12 +56,18 @@ struct Result {
     std::vector<std::string> lines;
     std::vector<Message> messages;
     std::vector<std::string> transcript;
+    std::vector<Event> events;
     int openFilesAfter = 0;
 };
 
 // Writes `bytes` to a file named `name` in a fresh folder and inspects it.
 Result InspectBytes(const std::string& name, const std::string& bytes);
-Result InspectFile(const std::filesystem::path& path);
+// With `map`, the inspection also accounts for the file's bytes there.
+Result InspectFile(const std::filesystem::path& path, ByteMap* map = nullptr);
+// One region a string, "offset+size kind" and the name where there is one.
+std::vector<std::string> Described(ByteMap& map);
+// The byte map of an inspection of `bytes` in a file named `name`, described.
+std::vector<std::string> MapOfBytes(const std::string& name, const std::string& bytes);
 // InspectBytes that also expects `reader` to run, no box, and every file closed.
 Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader);
 
@@ -72,5 +80,8 @@ std::string Be16(int v);
 std::string Be32(int64_t v);
 
 std::string ReadFile(const std::filesystem::path& path);
+// The files under tests/fixtures/ made by third-party writers, each with its
+// NAME.expected beside it, sorted.
+std::vector<std::filesystem::path> ThirdPartyFiles();
 
 }  // namespace quorvane::test

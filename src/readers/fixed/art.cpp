@@ -10,9 +10,9 @@ void ArtInfo(ReaderState& s) {
     s.IntelOrder = true;
     if (!OpenFilePath(s)) return;
     GetWord(s);
-    AppendInfo(s, "Image Width", Num(GetWord(s)));
+    AppendInfo(s, "Image Width", Num(GetWordField(s)));
     GetWord(s);
-    AppendInfo(s, "Image Height", Num(GetWord(s)));
+    AppendInfo(s, "Image Height", Num(GetWordField(s)));
     AppendInfo(s, "Bits per Pixel", "1 ");
     s.Files.CloseAll();
 }

@@ -22,7 +22,7 @@ void BmpInfo(ReaderState& s) {
     AppendInfo(s, "BiPlanes", Num(info.i16(12)));
     AppendInfo(s, "Bits", Num(info.i16(14)));
     if (info.i32(0) == 12) {
-        AppendBare(s, "Bitmap from OS/2");
+        AppendBare(s, "Bitmap from OS/2", info.i32(0).span);
         return;
     }
     AppendInfo(s, "BiCompression", Num(info.i32(16)));

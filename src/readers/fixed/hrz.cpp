@@ -20,7 +20,8 @@ void HrzInfo(ReaderState& s) {
         Warn(s, "Cannot open " + FileName(s.FilePath) + ": " + reason);
         return;
     }
-    if (*size != kHrzFileSize) Warn(s, "Not a HRZ file");
+    // The size is the file's only mark: a wrong one is the whole file's fault.
+    if (*size != kHrzFileSize) Warn(s, "Not a HRZ file", Span{0, *size});
     AppendInfo(s, "Image Width", "256");
     AppendInfo(s, "Image Height", "240");
     AppendInfo(s, "Bits per Pixel", "24");

@@ -16,15 +16,17 @@ namespace {
 // The colour model word of a nine-word header; other values leave "True Color".
 constexpr std::array<std::string_view, 2> kGemColorModels = {"Color Image Data", "Gray-scale Image Data"};
 
-// The last line's kind. Reads the ninth word only for a nine-word header of
+// The last line's kind, standing where the colour model word or else the
+// header length sits. Reads the ninth word only for a nine-word header of
 // two planes or more.
-std::string_view ImageKind(ReaderState& s, int32_t headerLength, int32_t planes) {
-    std::string_view kind = "True Color";
+SpannedText ImageKind(ReaderState& s, const Field<int32_t>& headerLength, int32_t planes) {
+    SpannedText kind{"True Color", headerLength.span};
     if (headerLength == 9 && planes >= 2) {
-        const int32_t model = GetWord(s);
-        if (model < std::ssize(kGemColorModels)) kind = kGemColorModels[model];
+        const auto model = GetWordField(s);
+        kind.spans = model.span;
+        if (model < std::ssize(kGemColorModels)) kind.text = kGemColorModels[model];
     }
-    if (headerLength == 8) kind = "16 color Gray-Scale";
+    if (headerLength == 8) kind.text = "16 color Gray-Scale";
     return kind;
 }
 
@@ -34,17 +36,17 @@ void ImgInfo(ReaderState& s) {
     s.IntelOrder = false;
     if (!OpenFilePath(s)) return;
 
-    AppendInfo(s, "Version", Hex(GetWord(s)));
-    const int32_t headerLength = GetWord(s);
+    AppendInfo(s, "Version", Hex(GetWordField(s)));
+    const auto headerLength = GetWordField(s);
     AppendInfo(s, "Header Length", Num(headerLength));
-    const int32_t planes = GetWord(s);
+    const auto planes = GetWordField(s);
     AppendInfo(s, "Number of Planes", Num(planes));
-    AppendInfo(s, "Pattern Length", Num(GetWord(s)));
-    AppendInfo(s, "Pixel Width", Num(GetWord(s)));
-    AppendInfo(s, "Pixel Height", Num(GetWord(s)));
-    AppendInfo(s, "Image Width", Num(GetWord(s)));
-    AppendInfo(s, "Image Height", Num(GetWord(s)));
-    AppendInfo(s, "Image", std::string(ImageKind(s, headerLength, planes)));
+    AppendInfo(s, "Pattern Length", Num(GetWordField(s)));
+    AppendInfo(s, "Pixel Width", Num(GetWordField(s)));
+    AppendInfo(s, "Pixel Height", Num(GetWordField(s)));
+    AppendInfo(s, "Image Width", Num(GetWordField(s)));
+    AppendInfo(s, "Image Height", Num(GetWordField(s)));
+    AppendInfo(s, "Image", ImageKind(s, headerLength, planes));
     s.Files.CloseAll();
 }
 

@@ -7,7 +7,6 @@
 
 #include "readers/readers.h"
 #include "shell/format.h"
-#include "shell/primitives.h"
 #include "shell/record.h"
 
 namespace quorvane {
@@ -16,9 +15,9 @@ namespace {
 
 // Seconds since 1904-01-01 00:00:00 with no time zone, as ISO 8601: the time
 // of day only when it is not midnight.
-std::string MacDateText(uint32_t stored) {
+SpannedText MacDateText(const Field<uint32_t>& stored) {
     using namespace std::chrono;
-    const sys_seconds moment = sys_days{1904y / January / 1} + seconds{stored};
+    const sys_seconds moment = sys_days{1904y / January / 1} + seconds{stored.value};
     const sys_days day = floor<days>(moment);
     const year_month_day date{day};
     const hh_mm_ss time{moment - day};
@@ -28,7 +27,7 @@ std::string MacDateText(uint32_t stored) {
     if (time.to_duration() != seconds{0})
         std::snprintf(text + n, sizeof text - n, " %02d:%02d:%02d", static_cast<int>(time.hours().count()),
                       static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
-    return text;
+    return {text, stored.span};
 }
 
 }  // namespace
@@ -41,10 +40,10 @@ void MacInfo(ReaderState& s) {
     AppendInfo(s, "Name", FileText(h.text(1, 64)));  // the length byte comes first
     AppendInfo(s, "Type", FileText(h.text(65, 4)));
     AppendInfo(s, "Creator", FileText(h.text(69, 4)));
-    AppendInfo(s, "Data fork size", Num(CnvtLong(h.text(83, 4))));
-    AppendInfo(s, "Resource fork size", Num(CnvtLong(h.text(87, 4))));
-    AppendInfo(s, "Creation date", MacDateText(CnvtLong(h.text(91, 4))));
-    AppendInfo(s, "Modification date", MacDateText(CnvtLong(h.text(95, 4))));
+    AppendInfo(s, "Data fork size", Num(h.u32be(83)));
+    AppendInfo(s, "Resource fork size", Num(h.u32be(87)));
+    AppendInfo(s, "Creation date", MacDateText(h.u32be(91)));
+    AppendInfo(s, "Modification date", MacDateText(h.u32be(95)));
     AppendInfo(s, "Width", "576");
     AppendInfo(s, "Height", "720");
 }

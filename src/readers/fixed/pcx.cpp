@@ -26,21 +26,23 @@ void PcxInfo(ReaderState& s) {
     const auto h = ReadRecord<128>(s);  // PcxHeader
     s.Files.CloseAll();
 
-    // The window edges are signed 16-bit, so the span needs 32 bits: -65534 to 65536.
-    const int32_t width = int32_t{h.i16(8)} - h.i16(4) + 1;
-    const int32_t height = int32_t{h.i16(10)} - h.i16(6) + 1;
+    // The window edges are signed 16-bit, so the extent needs 32 bits: -65534 to 65536.
+    const auto xMin = h.i16(4), yMin = h.i16(6), xMax = h.i16(8), yMax = h.i16(10);
+    const int32_t width = int32_t{xMax} - xMin + 1;
+    const int32_t height = int32_t{yMax} - yMin + 1;
 
     AppendInfo(s, "Manufacturer", Num(h.u8(0)));
     AppendInfo(s, "PC Paintbrush Ver.", NameOr(kPcxVersions, h.u8(1), "Unknown"));
     AppendInfo(s, "Encoding", Num(h.u8(2)));
     AppendInfo(s, "Bits per pixel", Num(h.u8(3)));  // per plane, as stored
-    AppendInfo(s, "Width", Num(width));
-    AppendInfo(s, "Height", Num(height));
+    AppendInfo(s, "Width", Num(width), {xMin.span, xMax.span});
+    AppendInfo(s, "Height", Num(height), {yMin.span, yMax.span});
     AppendInfo(s, "Horiz. Resolution", Num(h.i16(12)));
     AppendInfo(s, "Vert. Resolution", Num(h.i16(14)));
     AppendInfo(s, "Color planes", Num(h.u8(65)));
     AppendInfo(s, "Bytes per line", Num(h.i16(66)));
-    AppendInfo(s, "Palette type", h.i16(68) == 1 ? "Color" : "Gray scale");
+    const auto paletteType = h.i16(68);
+    AppendInfo(s, "Palette type", paletteType == 1 ? "Color" : "Gray scale", paletteType.span);
 }
 
 }  // namespace quorvane

@@ -36,13 +36,15 @@ constexpr std::array<std::string_view, 5> kPicPaletteTypes = {
     "No palette", "One byte of color for a CGA border", "PCjr palette", "EGA palette", "VGA palette",
 };
 
-std::string VideoText(uint8_t letter) {
+SpannedText VideoText(const Field<uint8_t>& letter) {
     const int index = letter - 'A';  // upper case only
-    return std::string(index >= 0 && index < std::ssize(kPicVideoModes) ? kPicVideoModes[index] : "Unknown");
+    return {std::string(index >= 0 && index < std::ssize(kPicVideoModes) ? kPicVideoModes[index] : "Unknown"),
+            letter.span};
 }
 
-std::string PaletteText(int16_t type) {
-    return std::string(type >= 0 && type < std::ssize(kPicPaletteTypes) ? kPicPaletteTypes[type] : "Unknown");
+SpannedText PaletteText(const Field<int16_t>& type) {
+    return {std::string(type >= 0 && type < std::ssize(kPicPaletteTypes) ? kPicPaletteTypes[type] : "Unknown"),
+            type.span};
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ void PicInfo(ReaderState& s) {
     s.Files.CloseAll();
 
     // Plane info: high nibble is planes less one, low nibble bits in one plane.
-    const uint8_t planeInfo = h.u8(10);
+    const auto planeInfo = h.u8(10);
     const int planes = planeInfo / 16 + 1;
     const int bitsPerPixel = planes * (planeInfo % 16);
 
@@ -62,8 +64,8 @@ void PicInfo(ReaderState& s) {
     AppendInfo(s, "Height", Num(h.i16(4)));
     AppendInfo(s, "Top", Num(h.i16(8)));
     AppendInfo(s, "Left", Num(h.i16(6)));
-    AppendInfo(s, "Bits per pixel", Num(bitsPerPixel));
-    AppendInfo(s, "Color planes", Num(planes));
+    AppendInfo(s, "Bits per pixel", Num(bitsPerPixel), planeInfo.span);
+    AppendInfo(s, "Color planes", Num(planes), planeInfo.span);
     AppendInfo(s, "EMark", Num(h.u8(11)));
     AppendInfo(s, "Video", VideoText(h.u8(12)));
     AppendInfo(s, "Palette", PaletteText(h.i16(13)));

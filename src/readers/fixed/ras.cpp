@@ -34,15 +34,15 @@ void RasInfo(ReaderState& s) {
     s.IntelOrder = false;
     if (!OpenFilePath(s)) return;
 
-    AppendInfo(s, "Magic Number", Hex32(GetLong(s)));
-    AppendInfo(s, "Image Width", Num(GetLong(s)));
-    AppendInfo(s, "Image Height", Num(GetLong(s)));
-    AppendInfo(s, "Bits per Pixel", Num(GetLong(s)));
-    AppendInfo(s, "Image Size", Num(GetLong(s)));
+    AppendInfo(s, "Magic Number", Hex32(GetLongField(s)));
+    AppendInfo(s, "Image Width", Num(GetLongField(s)));
+    AppendInfo(s, "Image Height", Num(GetLongField(s)));
+    AppendInfo(s, "Bits per Pixel", Num(GetLongField(s)));
+    AppendInfo(s, "Image Size", Num(GetLongField(s)));
     // A value missing from a table shows as an empty text.
-    AppendInfo(s, "Type", NameOr(kRasTypes, GetLong(s), ""));
-    AppendInfo(s, "Color Map Type", NameOr(kRasColorMapTypes, GetLong(s), ""));
-    AppendInfo(s, "Color Map Length", Num(GetLong(s)));
+    AppendInfo(s, "Type", NameOr(kRasTypes, GetLongField(s), ""));
+    AppendInfo(s, "Color Map Type", NameOr(kRasColorMapTypes, GetLongField(s), ""));
+    AppendInfo(s, "Color Map Length", Num(GetLongField(s)));
     s.Files.CloseAll();
 }
 

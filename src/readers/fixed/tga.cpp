@@ -31,9 +31,9 @@ void TgaInfo(ReaderState& s) {
     const auto h = ReadRecord<18>(s);  // TgaHeader
     s.Files.CloseAll();
 
-    const uint8_t descriptor = h.u8(17);
+    const auto descriptor = h.u8(17);
     AppendInfo(s, "IdentSize", Num(h.u8(0)));
-    AppendInfo(s, "Color Map", h.u8(1) == 0 ? "None" : "Present");
+    AppendInfo(s, "Color Map", h.u8(1) == 0 ? "None" : "Present", h.u8(1).span);
     AppendInfo(s, "Image Type", NameOr(kTgaImageTypes, h.u8(2), "Unknown"));
     AppendInfo(s, "ColorMapStart", Num(h.i16(3)));
     AppendInfo(s, "ColorMapLength", Num(h.i16(5)));
@@ -43,8 +43,8 @@ void TgaInfo(ReaderState& s) {
     AppendInfo(s, "Width", Num(h.i16(12)));
     AppendInfo(s, "Height", Num(h.i16(14)));
     AppendInfo(s, "Color Bits", Num(h.u8(16)));
-    AppendInfo(s, "Storage", descriptor & kTopFirst ? "Last line first" : "Normal storage");
-    AppendInfo(s, "Storage", descriptor & kRightToLeft ? "Reversed" : "Normal storage");
+    AppendInfo(s, "Storage", descriptor & kTopFirst ? "Last line first" : "Normal storage", descriptor.span);
+    AppendInfo(s, "Storage", descriptor & kRightToLeft ? "Reversed" : "Normal storage", descriptor.span);
 }
 
 }  // namespace quorvane

@@ -30,22 +30,22 @@ constexpr std::array<std::string_view, 8> kDisposal = {
 
 std::string YesNo(bool flag) { return flag ? "Yes" : "No"; }
 
-// Colour tables are passed over by reading them, 3 * 2^(code+1) bytes.
-void PassOverColorTable(BinaryFile& f, int code) {
-    std::array<uint8_t, 3 * 256> discard;
-    f.Read(discard.data(), 3u << (code + 1));
-}
+// Colour tables, 3 * 2^(code+1) bytes, are passed over.
+void PassOverColorTable(BinaryFile& f, int code, RegionName name) { f.Skip(int64_t{3} << (code + 1), name); }
 
 // One sub-block of `size` data bytes, read in one piece. Returns false when a
 // byte is 0 or lies past the end: the position is then just after that byte,
-// and only the bytes before it are added to `gathered`.
-bool TakeSubBlock(BinaryFile& f, int size, std::string* gathered) {
+// and only the bytes before it are added to `gathered`, with where they sit.
+bool TakeSubBlock(BinaryFile& f, int size, SpannedText* gathered) {
     std::array<char, 255> data;
     const int64_t start = f.Pos();
     f.Read(reinterpret_cast<uint8_t*>(data.data()), static_cast<size_t>(size));
     const void* zero = std::memchr(data.data(), 0, static_cast<size_t>(size));
     const auto accepted = zero ? static_cast<const char*>(zero) - data.data() : size;
-    if (gathered) gathered->append(data.data(), static_cast<size_t>(accepted));
+    if (gathered) {
+        gathered->text.append(data.data(), static_cast<size_t>(accepted));
+        if (accepted > 0 || gathered->spans.empty()) gathered->spans.Add({start - 1, accepted});
+    }
     if (!zero) return true;
     f.Seek(start + accepted + 1);
     return false;
@@ -53,7 +53,7 @@ bool TakeSubBlock(BinaryFile& f, int size, std::string* gathered) {
 
 // Sub-blocks until the first zero data byte or the end of the file. A size
 // byte of 0 does not stop it: the next byte is taken as the next size.
-void ZeroByteSkip(ReaderState& s, std::string* gathered = nullptr) {
+void ZeroByteSkip(ReaderState& s, SpannedText* gathered = nullptr) {
     BinaryFile& f = *s.File();
     for (;;) {
         const int size = GetByte(s);
@@ -61,28 +61,30 @@ void ZeroByteSkip(ReaderState& s, std::string* gathered = nullptr) {
     }
 }
 
-void ImageBlock(ReaderState& s) {
-    AppendBare(s, "Image block");
+// `introducer` is where the block's "," sits.
+void ImageBlock(ReaderState& s, Span introducer) {
+    AppendBare(s, "Image block", introducer);
     const auto d = ReadRecord<9>(s);  // GifImageDescriptor
     AppendInfo(s, "Image Left", Num(d.i16(0)));
     AppendInfo(s, "Image Top", Num(d.i16(2)));
     AppendInfo(s, "Image Width", Num(d.i16(4)));
     AppendInfo(s, "Image Height", Num(d.i16(6)));
-    const uint8_t flags = d.u8(8);
+    const auto flags = d.u8(8);
     const bool localMap = flags & 0x80;
     if (localMap) {
-        AppendInfo(s, "Image bits", Num((flags & 7) + 1));
-        PassOverColorTable(*s.File(), flags & 7);
+        AppendInfo(s, "Image bits", Num((flags & 7) + 1), flags.span);
+        PassOverColorTable(*s.File(), flags & 7, "Local color map");
     }
-    AppendInfo(s, "Local color map", YesNo(localMap));
-    AppendInfo(s, "Interlaced", YesNo(flags & 0x40));
+    AppendInfo(s, "Local color map", YesNo(localMap), flags.span);
+    AppendInfo(s, "Interlaced", YesNo(flags & 0x40), flags.span);
 
     GetByte(s);  // LZW code size
-    while (const int size = GetByte(s)) s.File()->Skip(size);
+    while (const int size = GetByte(s)) s.File()->Skip(size, "Image data");
 }
 
-void PlainTextBlock(ReaderState& s) {
-    AppendBare(s, "Plain text block");
+// `head` is where the block's introducer and label sit.
+void PlainTextBlock(ReaderState& s, Span head) {
+    AppendBare(s, "Plain text block", head);
     const auto r = ReadRecord<13>(s);  // GifPlainTextRecord
     AppendInfo(s, "Fore color", Num(r.u8(11)));
     AppendInfo(s, "Back color", Num(r.u8(12)));
@@ -92,31 +94,31 @@ void PlainTextBlock(ReaderState& s) {
     AppendInfo(s, "Grid height", Num(r.i16(7)));
     AppendInfo(s, "Cell width", Num(r.u8(9)));
     AppendInfo(s, "Cell height", Num(r.u8(10)));
-    std::string text;
+    SpannedText text;
     ZeroByteSkip(s, &text);
-    AppendInfo(s, "Text", FileText(text));
+    AppendInfo(s, "Text", FileText(text.text), text.spans);
 }
 
 void ControlBlock(ReaderState& s) {
     const auto r = ReadRecord<6>(s);  // GifControlRecord, terminator included
-    const uint8_t flags = r.u8(1);
-    const int16_t delay = r.i16(2);
-    AppendInfo(s, "Control block", std::string(kDisposal[flags >> 2 & 7]));
+    const auto flags = r.u8(1);
+    const auto delay = r.i16(2);
+    AppendInfo(s, "Control block", std::string(kDisposal[flags >> 2 & 7]), flags.span);
     if (flags & 0x02) AppendInfo(s, "User input required, delay for", Num(delay) + " seconds");
     AppendInfo(s, "Delay Time", Num(delay));
     if (flags & 0x01)
         AppendInfo(s, "Transparent color", Num(r.u8(4)));
     else
-        AppendBare(s, "No transparent color");
+        AppendBare(s, "No transparent color", flags.span);
 }
 
 // Only the first sub-block is shown; the rest is left to the scan. Returns
 // false when a zero byte or the end of the file inside it ends the reader.
 bool CommentBlock(ReaderState& s) {
-    const int size = GetByte(s);
-    std::string comment;
+    const auto size = GetByteField(s);
+    SpannedText comment;
     if (!TakeSubBlock(*s.File(), size, &comment)) return false;
-    s.Out.ShowMessage(FileText(comment), Icon::None, "Comment Extension");
+    s.Out.ShowMessage(FileText(comment.text), Icon::None, "Comment Extension", comment.spans);
     AppendInfo(s, "Comment extension", Num(size) + " characters");
     return true;
 }
@@ -128,15 +130,18 @@ void ApplicationBlock(ReaderState& s) {
     ZeroByteSkip(s);
 }
 
-// Returns false when the block has ended the reader.
-bool ExtensionBlock(ReaderState& s) {
-    switch (GetByte(s)) {
-        case kPlainTextLabel: PlainTextBlock(s); break;
+// Returns false when the block has ended the reader. `introducer` is where
+// its "!" sits.
+bool ExtensionBlock(ReaderState& s, Span introducer) {
+    const int label = GetByte(s);
+    const Span head = SpanSince(s, introducer.offset);
+    switch (label) {
+        case kPlainTextLabel: PlainTextBlock(s, head); break;
         case kControlLabel: ControlBlock(s); break;
         case kCommentLabel: return CommentBlock(s);
         case kApplicationLabel: ApplicationBlock(s); break;
         default:
-            AppendBare(s, "Unknown control block");
+            AppendBare(s, "Unknown control block", head);
             ZeroByteSkip(s);
     }
     return true;
@@ -144,18 +149,18 @@ bool ExtensionBlock(ReaderState& s) {
 
 void ScreenDescriptor(ReaderState& s) {
     const auto h = ReadRecord<13>(s);  // GifHeader
-    const uint8_t flags = h.u8(10);
+    const auto flags = h.u8(10);
     const int n = flags & 7;
     AppendInfo(s, "Signature", FileText(h.text(0, 6)));
     AppendInfo(s, "Screen Width", Num(h.i16(6)));
     AppendInfo(s, "Screen Height", Num(h.i16(8)));
-    AppendInfo(s, "Bits", Num(n + 1));
-    AppendInfo(s, "Colors", Num(1 << (n + 1)));
+    AppendInfo(s, "Bits", Num(n + 1), flags.span);
+    AppendInfo(s, "Colors", Num(1 << (n + 1)), flags.span);
     AppendInfo(s, "Background", Num(h.u8(11)));
     AppendInfo(s, "Aspect", Num(h.u8(12)));
     const bool globalMap = flags & 0x80;
-    if (globalMap) PassOverColorTable(*s.File(), n);
-    AppendInfo(s, "Global color map", YesNo(globalMap));
+    if (globalMap) PassOverColorTable(*s.File(), n, "Global color map");
+    AppendInfo(s, "Global color map", YesNo(globalMap), flags.span);
 }
 
 }  // namespace
@@ -167,11 +172,12 @@ void GifInfo(ReaderState& s) {
     for (;;) {
         // Bytes between blocks are passed over by a search of the buffer, not one by one.
         f.SkipUntilEither(kImageIntroducer, kExtensionIntroducer);
+        const Span at{f.Offset(), 1};
         const int introducer = GetByte(s);
         if (introducer == kImageIntroducer) {
-            ImageBlock(s);
+            ImageBlock(s, at);
         } else if (introducer == kExtensionIntroducer) {
-            if (!ExtensionBlock(s)) break;
+            if (!ExtensionBlock(s, at)) break;
         } else if (f.Eof()) {
             break;
         }

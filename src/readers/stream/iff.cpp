@@ -5,7 +5,6 @@
 
 #include "readers/readers.h"
 #include "shell/format.h"
-#include "shell/primitives.h"
 #include "shell/record.h"
 
 namespace quorvane {
@@ -23,40 +22,40 @@ std::string MaskingName(uint8_t value) {
 
 std::string CompressionName(uint8_t value) { return value == 1 ? "Compressed" : "Uncompressed"; }
 
-std::string Int16Text(const Record<20>& r, size_t off) { return Num(CnvtInt(r.text(off, 2))); }
-
 void BitmapHeader(ReaderState& s) {
     const auto r = ReadRecord<20>(s);  // BmhdRecord
-    AppendInfo(s, "Width", Int16Text(r, 0));
-    AppendInfo(s, "Height", Int16Text(r, 2));
-    AppendInfo(s, "Top", Int16Text(r, 6));
-    AppendInfo(s, "Left", Int16Text(r, 4));
+    AppendInfo(s, "Width", Num(r.i16be(0)));
+    AppendInfo(s, "Height", Num(r.i16be(2)));
+    AppendInfo(s, "Top", Num(r.i16be(6)));
+    AppendInfo(s, "Left", Num(r.i16be(4)));
     AppendInfo(s, "Color planes", Num(r.u8(8)));
-    AppendInfo(s, "Masking", MaskingName(r.u8(9)));
-    AppendInfo(s, "Compression", CompressionName(r.u8(10)));
+    AppendInfo(s, "Masking", MaskingName(r.u8(9)), r.u8(9).span);
+    AppendInfo(s, "Compression", CompressionName(r.u8(10)), r.u8(10).span);
     AppendInfo(s, "X Aspect", Num(r.u8(14)));
-    AppendInfo(s, "Page Width", Int16Text(r, 16));
-    AppendInfo(s, "Page Height", Int16Text(r, 18));
+    AppendInfo(s, "Page Width", Num(r.i16be(16)));
+    AppendInfo(s, "Page Height", Num(r.i16be(18)));
 }
 
 void ShortText(ReaderState& s, uint64_t paddedSize) {
     std::array<uint8_t, kLongestText> text{};
+    const int64_t at = NextOffset(s);
     s.File()->Read(text.data(), paddedSize);
-    AppendInfo(s, "Text", FileText(std::string_view(reinterpret_cast<const char*>(text.data()), paddedSize)));
+    AppendInfo(s, "Text", FileText(std::string_view(reinterpret_cast<const char*>(text.data()), paddedSize)),
+               SpanSince(s, at));
 }
 
 // Lists one chunk whose header has just been read; the data is read only
-// where it is shown.
-void ListChunk(ReaderState& s, const std::string& name, uint64_t paddedSize) {
-    if (name == "BMHD") {
+// where it is shown. The padded size shows where its stored size sits.
+void ListChunk(ReaderState& s, const Field<std::string>& name, Span sizeField, uint64_t paddedSize) {
+    if (name.value == "BMHD") {
         BitmapHeader(s);
-    } else if (name == "CMAP") {
-        AppendInfo(s, "Color map size", Num(paddedSize));
-    } else if (name == "TEXT" && paddedSize <= kLongestText) {
+    } else if (name.value == "CMAP") {
+        AppendInfo(s, "Color map size", Num(paddedSize), sizeField);
+    } else if (name.value == "TEXT" && paddedSize <= kLongestText) {
         ShortText(s, paddedSize);
     } else {
         AppendInfo(s, "Chunk Name", FileText(name));
-        AppendInfo(s, "Chunk Size", Num(paddedSize));
+        AppendInfo(s, "Chunk Size", Num(paddedSize), sizeField);
     }
 }
 
@@ -66,7 +65,7 @@ void IffInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
     const auto h = ReadRecord<12>(s);  // IffHeader
     AppendInfo(s, "Type", FileText(h.text(0, 4)));
-    AppendInfo(s, "Size", Num(CnvtLong(h.text(4, 4))));
+    AppendInfo(s, "Size", Num(h.u32be(4)));
     AppendInfo(s, "SubType", FileText(h.text(8, 4)));
 
     BinaryFile& f = *s.File();
@@ -74,12 +73,15 @@ void IffInfo(ReaderState& s) {
     while (!f.AtEnd()) {
         const auto chunk = ReadRecord<8>(s);
         const int64_t dataStart = f.Pos();
-        const std::string name = chunk.text(0, 4);
-        const uint32_t size = CnvtLong(chunk.text(4, 4));
+        const auto name = chunk.text(0, 4);
+        const auto size = chunk.u32be(4);
         const uint64_t paddedSize = uint64_t{size} + (size & 1);  // up to 2^32
-        ListChunk(s, name, paddedSize);
-        f.Seek(dataStart + static_cast<int64_t>(paddedSize));
-        if (name == "BODY") break;
+        ListChunk(s, name, size.span, paddedSize);
+        f.SkipTo(dataStart + static_cast<int64_t>(paddedSize), RegionName(name.value, "chunk"));
+        if (name.value == "BODY") {
+            f.EndWalk("Trailing data");
+            break;
+        }
     }
     CloseFile(s);
 }

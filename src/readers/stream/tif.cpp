@@ -20,10 +20,10 @@ namespace quorvane {
 namespace {
 
 struct TiffDirEntry {
-    int32_t tag;
-    int32_t type;
-    int32_t count;
-    int32_t value;  // the value itself, or the offset of the values
+    Field<int32_t> tag;
+    Field<int32_t> type;
+    Field<int32_t> count;
+    Field<int32_t> value;  // the value itself, or the offset of the values
 };
 
 enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
@@ -35,9 +35,11 @@ constexpr size_t kEntrySize = 12;
 // cannot be a place in the file: it lies past the end, where reads yield 0.
 void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() + 1 : int64_t{offset} + 1); }
 
+Field<int32_t> Widened(const Field<uint16_t>& f) { return {f.value, f.span}; }
+
 TiffDirEntry EntryFrom(const Record<kEntrySize>& r, bool intel) {
-    if (intel) return {r.u16(0), r.u16(2), r.i32(4), r.i32(8)};
-    return {r.u16be(0), r.u16be(2), r.i32be(4), r.i32be(8)};
+    if (intel) return {Widened(r.u16(0)), Widened(r.u16(2)), r.i32(4), r.i32(8)};
+    return {Widened(r.u16be(0)), Widened(r.u16be(2)), r.i32be(4), r.i32be(8)};
 }
 
 // The directory's `number` entries, read before any value, since rendering
@@ -54,15 +56,16 @@ std::vector<TiffDirEntry> ReadDirectory(ReaderState& s, int32_t number) {
     return entries;
 }
 
-std::string OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value) + "  Length = " + Num(e.count); }
+SpannedText OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value) + "  Length = " + Num(e.count); }
 
 // The text at `offset` up to its zero byte or the end of the file. All texts
 // of a directory draw on one budget, the file's length but at least 1 MiB:
 // ordinary files, even with entries that share a text, never reach it, while
 // many entries pointing into one long text cannot make the listing grow with
 // the square of the file.
-std::string AsciiText(BinaryFile& f, int32_t offset, int64_t& budget) {
+SpannedText AsciiText(BinaryFile& f, int32_t offset, int64_t& budget) {
     SeekOffset(f, offset);
+    const int64_t at = f.Offset();
     std::string text;
     uint8_t chunk[512];
     while (budget > 0) {
@@ -74,7 +77,7 @@ std::string AsciiText(BinaryFile& f, int32_t offset, int64_t& budget) {
         budget -= static_cast<int64_t>(take);
         if (zero) break;
     }
-    return FileText(text);
+    return {FileText(text), Span{at, static_cast<int64_t>(text.size())}};
 }
 
 // The rational form's sign: a minus when negative, a blank otherwise.
@@ -95,28 +98,39 @@ std::string RationalForm(double v) {
     return SignedText(v < 0, digits);
 }
 
-std::string RationalText(ReaderState& s, int32_t offset) {
+SpannedText RationalText(ReaderState& s, int32_t offset) {
     SeekOffset(*s.File(), offset);
+    const int64_t at = NextOffset(s);
     const int32_t numerator = GetLong(s);
     const int32_t denominator = GetLong(s);
+    const Span read = SpanSince(s, at);
     // No quotient to show: the fraction as stored, signed like the quotient.
-    if (denominator == 0) return SignedText(numerator < 0, Num(std::abs(int64_t{numerator})) + "/0");
-    return RationalForm(static_cast<double>(numerator) / denominator);
+    if (denominator == 0) return {SignedText(numerator < 0, Num(std::abs(int64_t{numerator})) + "/0"), read};
+    return {RationalForm(static_cast<double>(numerator) / denominator), read};
 }
 
-std::string ValueText(ReaderState& s, const TiffDirEntry& e, int64_t& textBudget) {
+// The value with where it sits: in the value field itself, or at the offset
+// the field holds (then the field follows as a second span).
+SpannedText ValueText(ReaderState& s, const TiffDirEntry& e, int64_t& textBudget) {
     // The count field is unsigned in the file: a negative one stands for many values.
     const bool single = e.count == 0 || e.count == 1;
     // Byte and Unsigned Int values sit at the front of the field as stored.
     const auto field = static_cast<uint32_t>(e.value);
+    const int64_t front = e.value.span.offset;
+    SpannedText text;
     switch (e.type) {
-        case kByte: return single ? Num(s.IntelOrder ? field & 0xFF : field >> 24) : OffsetForm(e);
-        case kAscii: return AsciiText(*s.File(), e.value, textBudget);
-        case kUnsignedInt: return single ? Num(s.IntelOrder ? field & 0xFFFF : field >> 16) : OffsetForm(e);
+        case kByte:
+            return single ? SpannedText{Num(s.IntelOrder ? field & 0xFF : field >> 24), Span{front, 1}} : OffsetForm(e);
+        case kAscii: text = AsciiText(*s.File(), e.value, textBudget); break;
+        case kUnsignedInt:
+            return single ? SpannedText{Num(s.IntelOrder ? field & 0xFFFF : field >> 16), Span{front, 2}}
+                          : OffsetForm(e);
         case kUnsignedLong: return single ? Num(e.value) : OffsetForm(e);
-        case kRational: return RationalText(s, e.value);
-        default: return "";
+        case kRational: text = RationalText(s, e.value); break;
+        default: return {};
     }
+    text.spans.Add(e.value.span);
+    return text;
 }
 
 std::string_view TypeName(const ReaderState& s, int32_t type) {
@@ -131,22 +145,25 @@ std::string_view TypeName(const ReaderState& s, int32_t type) {
 void TifInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
     const auto head = ReadRecord<4>(s);  // byte-order mark, version
-    s.IntelOrder = head.text(0, 2) == "II";
-    AppendInfo(s, "Number Type", s.IntelOrder ? "Intel" : "Motorola");
-    const int32_t firstIfd = GetLong(s);
+    const auto mark = head.text(0, 2);
+    s.IntelOrder = mark.value == "II";
+    AppendInfo(s, "Number Type", s.IntelOrder ? "Intel" : "Motorola", mark.span);
+    const auto firstIfd = GetLongField(s);
     AppendInfo(s, "Version", Num(head.u8(s.IntelOrder ? 2 : 3)));  // the low-order byte only
     AppendInfo(s, "Offset", Num(firstIfd));
 
     SeekOffset(*s.File(), firstIfd);
-    const int32_t number = GetWord(s);
+    const auto number = GetWordField(s);
     AppendInfo(s, "Number", Num(number));
     const auto entries = ReadDirectory(s, number);
 
     int64_t textBudget = std::max<int64_t>(s.File()->Length(), kTextBudgetFloor);
     for (const auto& e : entries) {
         if (e.tag < kFirstTiffTag || e.tag > kLastTiffTag) continue;
-        AppendInfo(s, "Tag", std::string(s.TagName[static_cast<size_t>(e.tag - kFirstTiffTag)]));
-        AppendInfo(s, "Type", std::string(TypeName(s, e.type)) + " = " + ValueText(s, e, textBudget));
+        AppendInfo(s, "Tag", std::string(s.TagName[static_cast<size_t>(e.tag - kFirstTiffTag)]), e.tag.span);
+        SpannedText type = std::string(TypeName(s, e.type)) + " = " + ValueText(s, e, textBudget);
+        type.spans.Add(e.type.span);
+        AppendInfo(s, "Type", std::move(type));
     }
     s.Files.CloseAll();
 }

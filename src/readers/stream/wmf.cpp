@@ -22,13 +22,14 @@ constexpr Named<int16_t> kVersions[] = {{0x0300, "Supports DIB format"}, {0x0100
 void WmfInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
     const auto placeable = ReadRecord<22>(s);  // WmfPlaceableHeader
-    const bool keyFound = placeable.u32(0) == kPlaceableKey;
+    const auto key = placeable.u32(0);
+    const bool keyFound = key == kPlaceableKey;
     if (!keyFound) s.File()->Seek(1);
     const auto meta = ReadRecord<18>(s);  // WmfMetaHeader
     CloseFile(s);
 
     if (keyFound) {
-        AppendBare(s, "File header found");
+        AppendBare(s, "File header found", key.span);
         AppendInfo(s, "Left", Num(placeable.i16(6)));
         AppendInfo(s, "Top", Num(placeable.i16(8)));
         AppendInfo(s, "Right", Num(placeable.i16(10)));

@@ -28,31 +28,41 @@ int64_t RecordDistance(ReaderState& s) {
     return (w1 - 32768) * 65536 + w2 + 5;
 }
 
-void BitmapRecord(ReaderState& s, int64_t sizesAt) {
-    s.File()->Skip(sizesAt);
-    AppendInfo(s, "Width", Num(GetWord(s)));
-    AppendInfo(s, "Height", Num(GetWord(s)));
-    AppendInfo(s, "Bits", Num(GetWord(s)));
-    AppendBare(s, "Bitmap found");
+// `head` is where the record's type and length sit; the sizes come
+// `sizesAt` bytes after them.
+void BitmapRecord(ReaderState& s, Span head, int64_t sizesAt) {
+    s.File()->Skip(sizesAt, "Bitmap placement");
+    AppendInfo(s, "Width", Num(GetWordField(s)));
+    AppendInfo(s, "Height", Num(GetWordField(s)));
+    AppendInfo(s, "Bits", Num(GetWordField(s)));
+    AppendBare(s, "Bitmap found", head);
     s.BitmapFound = true;
+}
+
+// What the byte map calls the data a record's length passes over.
+constexpr RegionName RecordDataName(int16_t type) {
+    if (type == kBitmapRecord || type == kSecondFormBitmapRecord) return "Bitmap data";
+    if (type == kColorMapRecord) return "Color map data";
+    return "Record data";
 }
 
 // Offsets count from 0 here, file positions from 1. Every record moves the
 // walk on by at least two bytes; it runs while two bytes remain.
 void WalkRecords(ReaderState& s, int64_t p) {
     BinaryFile& f = *s.File();
+    f.Seek(p + 1);
     do {
-        f.Seek(p + 1);
         const int16_t type = GetByte(s);
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
         if (type == kBitmapRecord)
-            BitmapRecord(s, 0);
+            BitmapRecord(s, SpanSince(s, p), 0);
         else if (type == kSecondFormBitmapRecord)
-            BitmapRecord(s, kSecondFormPlacement);
+            BitmapRecord(s, SpanSince(s, p), kSecondFormPlacement);
         else if (type == kColorMapRecord)
-            AppendBare(s, "Color map found");
+            AppendBare(s, "Color map found", SpanSince(s, p));
         p = q + d;
+        f.SkipTo(p + 1, RecordDataName(type));
     } while (p < f.Length() - 1);
 }
 

@@ -1,0 +1,32 @@
+// One self-contained HTML page for one inspected file: the lines as the
+// window lists them beside a coloured hex dump of the bytes behind them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/page_model.h"
+
+namespace quorvane::cli {
+
+// Fills `out` with `size` bytes from `offset` (fewer when the file is shorter).
+using ByteReader = std::function<void(int64_t offset, int64_t size, std::string& out)>;
+
+struct PageInput {
+    std::string path;
+    std::string reader;  // empty when no reader serves the name
+    int64_t fileSize = 0;
+    std::vector<PageEvent> events;  // the first events only, see `eventsLeftOut`
+    int64_t eventsLeftOut = 0;
+    int warnings = 0;  // of all the events, those left out too
+    std::vector<Region> regions;  // ordered, contiguous, covering the file up to tail.from
+    RegionTail tail;
+    ByteReader read;
+};
+
+void WriteHtmlPage(std::ostream& out, const PageInput& page);
+
+}  // namespace quorvane::cli

@@ -1,0 +1,177 @@
+#include "shell/byte_map.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <set>
+
+#include "shell/format.h"
+#include "shell/sink.h"
+
+namespace quorvane {
+
+namespace {
+
+// Marks not yet resolved may wait until there are this many, or as many as
+// resolved ones: resolving then costs O(n log n) over a whole inspection.
+constexpr size_t kUnresolvedFloor = 4096;
+
+constexpr RegionKind KindOf(ByteMap::Use use) {
+    switch (use) {
+        case ByteMap::Use::Listed:
+        case ByteMap::Use::Reported: return RegionKind::Shown;
+        case ByteMap::Use::Scanned: return RegionKind::Scanned;
+        case ByteMap::Use::Read: return RegionKind::Read;
+        case ByteMap::Use::Skipped: break;
+    }
+    return RegionKind::Skipped;
+}
+
+}  // namespace
+
+std::string RegionName::Text() const {
+    const std::string code = FileText(ShownText(code_));
+    if (code.empty()) return std::string(text_);
+    return code + " " + std::string(text_);
+}
+
+uint32_t ByteMap::NameId(RegionName name) {
+    if (name == RegionName()) return 0;
+    // A code lies in the reader's buffer, which the next name may reuse: only
+    // fixed texts are remembered.
+    if (name.Fixed() && name == lastName_) return lastNameId_;
+    auto [it, added] = nameIds_.try_emplace(name.Text(), static_cast<uint32_t>(names_.size()));
+    if (added) names_.push_back(it->first);
+    if (name.Fixed()) {
+        lastName_ = name;
+        lastNameId_ = it->second;
+    }
+    return it->second;
+}
+
+// Walks make marks one after another: most either continue the last mark or
+// start at or after its end, and so keep the marks sorted without any work.
+bool ByteMap::Extends(const Mark& m) {
+    if (marks_.empty()) return false;
+    Mark& last = marks_.back();
+    if (last.use == m.use && last.name == m.name && m.start >= last.start && m.start <= last.end) {
+        last.end = std::max(last.end, m.end);
+        return true;
+    }
+    if (resolved_ == marks_.size() && m.start >= last.end) {
+        marks_.push_back(m);
+        ++resolved_;
+        return true;
+    }
+    return false;
+}
+
+void ByteMap::Add(Use use, Span span, RegionName name) {
+    const int64_t start = std::max<int64_t>(span.offset, 0);
+    const int64_t end = HasLength() ? std::min(span.End(), length_) : span.End();
+    if (end <= start) return;
+    const Mark m{start, end, NameId(name), use};
+    if (marks_.empty() && resolved_ == 0) {
+        marks_.push_back(m);
+        resolved_ = 1;
+        return;
+    }
+    if (Extends(m)) return;
+    marks_.push_back(m);
+    if (marks_.size() - resolved_ > std::max(kUnresolvedFloor, resolved_)) Resolve();
+}
+
+void ByteMap::EndWalk(int64_t offset, RegionName name) {
+    walkEnd_ = offset;
+    walkEndName_ = NameId(name);
+}
+
+// Makes the marks disjoint and sorted: each byte keeps the strongest use that
+// touched it, and of equal ones the first. Only the sorted marks that end
+// after the first unsorted one starts take part.
+void ByteMap::Resolve() {
+    if (resolved_ == marks_.size()) return;
+    int64_t from = marks_[resolved_].start;
+    for (size_t i = resolved_; i < marks_.size(); ++i) from = std::min(from, marks_[i].start);
+    const size_t cut = static_cast<size_t>(
+        std::partition_point(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(resolved_),
+                             [from](const Mark& m) { return m.end <= from; }) -
+        marks_.begin());
+    const std::vector<Mark> work(marks_.begin() + static_cast<std::ptrdiff_t>(cut), marks_.end());
+    marks_.resize(cut);
+
+    struct Edge {
+        int64_t at;
+        uint32_t index;
+        bool opens;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(2 * work.size());
+    for (uint32_t i = 0; i < work.size(); ++i) {
+        edges.push_back({work[i].start, i, true});
+        edges.push_back({work[i].end, i, false});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+
+    // The open marks, strongest first: by use, then by arrival.
+    auto key = [&work](uint32_t i) { return uint64_t{static_cast<uint8_t>(work[i].use)} << 48 | i; };
+    std::set<uint64_t> open;
+    int64_t previous = 0;
+    for (size_t e = 0; e < edges.size();) {
+        const int64_t at = edges[e].at;
+        if (!open.empty() && at > previous) {
+            const Mark& top = work[*open.begin() & ((uint64_t{1} << 48) - 1)];
+            Mark& last = marks_.back();
+            if (marks_.size() > cut && last.end == previous && last.use == top.use && last.name == top.name)
+                last.end = at;
+            else
+                marks_.push_back({previous, at, top.name, top.use});
+        }
+        for (; e < edges.size() && edges[e].at == at; ++e) {
+            if (edges[e].opens)
+                open.insert(key(edges[e].index));
+            else
+                open.erase(key(edges[e].index));
+        }
+        previous = at;
+    }
+    resolved_ = marks_.size();
+}
+
+void ByteMap::ForEachRegion(const std::function<void(const Region&)>& visit) {
+    if (!HasLength()) return;
+    Resolve();
+    Region pending{{0, 0}, RegionKind::Unread, {}};
+    uint32_t pendingName = 0;
+    auto emit = [&](int64_t start, int64_t end, RegionKind kind, uint32_t name) {
+        if (end <= start) return;
+        if (pending.span.size > 0 && pending.kind == kind && pendingName == name) {
+            pending.span.size = end - pending.span.offset;
+            return;
+        }
+        if (pending.span.size > 0) visit(pending);
+        pending = {{start, end - start}, kind, names_[name]};
+        pendingName = name;
+    };
+    auto gap = [&](int64_t start, int64_t end) {
+        const int64_t split = walkEnd_ < 0 ? end : std::clamp(walkEnd_, start, end);
+        emit(start, split, RegionKind::Unread, 0);
+        emit(split, end, RegionKind::Unread, walkEndName_);
+    };
+    int64_t at = 0;
+    for (const Mark& m : marks_) {
+        if (m.start >= length_) break;
+        gap(at, m.start);
+        at = std::min(m.end, length_);
+        emit(m.start, at, KindOf(m.use), m.name);
+    }
+    gap(at, length_);
+    if (pending.span.size > 0) visit(pending);
+}
+
+std::vector<Region> ByteMap::Regions() {
+    std::vector<Region> out;
+    ForEachRegion([&out](const Region& r) { out.push_back(r); });
+    return out;
+}
+
+}  // namespace quorvane
