@@ -122,7 +122,7 @@ TEST(Cli, OffsetsPrefixEachLineWithItsPrimarySpan) {
               "0x00000000+2       Width\t: 7\n"
               "0x00000002+2       Height\t: 5\n"
               "                   Palette file\t: No Palette\n");
-    EXPECT_EQ(RunInfo({"--offsets", "--json", cut}).exitCode, 2);  // --json has the spans already
+    EXPECT_EQ(RunInfo({"--offsets", "--json", cut}).out, RunInfo({"--json", cut}).out);  // it has the spans already
 }
 
 TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {

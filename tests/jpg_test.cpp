@@ -11,14 +11,16 @@ using test::Be16;
 using test::Bytes;
 using Lines = std::vector<std::string>;
 
-// Start of image and an 18-byte JFIF APP0 header, with keyword-like defaults.
+// Start of image and a JFIF APP0 segment, with keyword-like defaults.
 struct Jfif {
     std::string id = std::string("JFIF\0", 5);
     int major = 1, minor = 1, units = 0, xDensity = 1, yDensity = 1, xThumb = 0, yThumb = 0;
+    std::string thumbnail;  // pixel bytes after the 18-byte header
 
     std::string Bytes() const {
-        return test::Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + Be16(16) + id +
-               test::Bytes({major, minor, units}) + Be16(xDensity) + Be16(yDensity) + test::Bytes({xThumb, yThumb});
+        return test::Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + Be16(16 + static_cast<int>(thumbnail.size())) + id +
+               test::Bytes({major, minor, units}) + Be16(xDensity) + Be16(yDensity) +
+               test::Bytes({xThumb, yThumb}) + thumbnail;
     }
 };
 
@@ -89,10 +91,54 @@ TEST(JpgInfo, ListsTheJfifHeaderFields) {
     }
 }
 
-TEST(JpgInfo, OtherIdentifiersListNoHeaderAndTheWalkStartsAtByte20) {
+TEST(JpgInfo, OtherIdentifiersListNoHeader) {
     for (const std::string& id : {std::string("JFXX\0", 5), std::string("JFIF "), std::string("jfif\0", 5)}) {
         auto r = test::InspectBytes("a.jpg", Jfif{.id = id}.Bytes() + Sof(0xC0, 3, 2) + kSos);
         EXPECT_EQ(r.transcript, Concat({FrameLines("Baseline", 3, 2), {"Start of scan"}}));
+    }
+}
+
+TEST(JpgInfo, WalksTheFirstSegmentLikeAnyOther) {
+    const std::string soi = Bytes({0xFF, 0xD8});
+    const std::string exif = Segment(0xE1, std::string("Exif\0\0MM\0\x2A\0\0\0\x08\0\0", 16));
+    const std::string adobe = Segment(0xEE, std::string("Adobe\0\x64\0\0\0\0\x01", 12));
+    const std::string frame = Sof(0xC0, 16, 9) + kDht + kSos;
+    const Lines frameLines = Concat({FrameLines("Baseline", 16, 9), {"Start of scan"}});
+    const auto withThumbnail = [](int width, int height) {
+        Lines lines = kJfifLines;
+        lines[4] = "XThumbnail\t: " + std::to_string(width);
+        lines[5] = "YThumbnail\t: " + std::to_string(height);
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines transcript;
+    } cases[] = {
+        {"JFIF without thumbnail", Jfif{}.Bytes() + kDqt + frame, Concat({kJfifLines, frameLines})},
+        {"Exif APP1, as cameras write", soi + exif + kDqt + frame, frameLines},
+        {"JFIF with a 2x1 thumbnail",
+         Jfif{.xThumb = 2, .yThumb = 1, .thumbnail = Bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60})}.Bytes() + kDqt +
+             frame,
+         Concat({withThumbnail(2, 1), frameLines})},
+        // A thumbnail whose bytes look like markers is passed over all the same.
+        {"JFIF thumbnail holding a frame",
+         Jfif{.xThumb = 7, .yThumb = 1, .thumbnail = Sof(0xC2, 1, 1) + Bytes({0, 0})}.Bytes() + frame,
+         Concat({withThumbnail(7, 1), frameLines})},
+        {"Adobe APP14", soi + adobe + kDqt + frame, frameLines},
+        {"DQT straight after SOI", soi + kDqt + frame, frameLines},
+        {"frame straight after SOI", soi + frame, frameLines},
+        {"comment straight after SOI", soi + Segment(0xFE, "hi") + frame,
+         Concat({{"[JPEG Comment/information] hi"}, frameLines})},
+        {"image end straight after SOI", soi + Marker(0xD9), {"End of image"}},
+        {"first segment length 1", soi + Marker(0xE1) + Be16(1) + exif + frame, {kBadLength}},
+        // The header lines come from the identifier alone; the walk then
+        // meets the length like any other.
+        {"JFIF APP0 of length 0", Jfif{}.Bytes().replace(4, 2, Be16(0)) + frame, Concat({kJfifLines, {kBadLength}})},
+    };
+    for (const auto& c : cases) {
+        auto r = test::InspectBytes("a.jpg", c.bytes);
+        EXPECT_EQ(r.transcript, c.transcript) << c.what;
     }
 }
 

@@ -46,6 +46,13 @@ std::string Bitmap(int width, int height, int bits, size_t extra = 4) {
     return Record(11, Le16(width) + Le16(height) + Le16(bits) + std::string(extra, '\x0B'));
 }
 
+// The second form: a rotation angle and the four corner coordinates, which
+// would read as a size if taken for one, come before width, height and bits.
+const std::string kPlacement = Le16(90) + Le16(5) + Le16(6) + Le16(305) + Le16(406);
+std::string SecondFormBitmap(int width, int height, int bits) {
+    return Record(20, kPlacement + Le16(width) + Le16(height) + Le16(bits) + std::string(4, '\x14'));
+}
+
 const std::string kStart = Record(15, Bytes({1, 0}));   // start of graphics
 const std::string kEnd = Record(16, "");                // end of data
 
@@ -68,6 +75,15 @@ TEST(WpgInfo, ListsHeaderColorMapsAndBitmaps) {
         {kStart + kEnd + Bitmap(40000, 65535, 4), {"Width\t: 40000", "Height\t: 65535", "Bits\t: 4", "Bitmap found"}},
         // A bitmap record cut off by the end of the file.
         {kStart + Bytes({11, 200}) + Le16(9) + Bytes({7}), {"Width\t: 9", "Height\t: 7", "Bits\t: 0", "Bitmap found"}},
+        {kStart + SecondFormBitmap(1024, 768, 24) + kEnd,
+         {"Width\t: 1024", "Height\t: 768", "Bits\t: 24", "Bitmap found"}},
+        {kStart + SecondFormBitmap(3, 4, 1) + Record(14, "") + Bitmap(5, 6, 8) + kEnd,
+         {"Width\t: 3", "Height\t: 4", "Bits\t: 1", "Bitmap found", "Color map found", "Width\t: 5", "Height\t: 6",
+          "Bits\t: 8", "Bitmap found"}},
+        // Second-form records cut inside their sizes, or before them.
+        {kStart + Bytes({20, 200}) + kPlacement + Le16(640) + Bytes({0xE0}),
+         {"Width\t: 640", "Height\t: 224", "Bits\t: 0", "Bitmap found"}},
+        {kStart + Bytes({20, 20}) + Le16(90) + Le16(5), {"Width\t: 0", "Height\t: 0", "Bits\t: 0", "Bitmap found"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Inspect(WpgHeader{}.Bytes() + c.records).lines, HeaderAnd(c.lines));
 }

@@ -80,10 +80,9 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
-    auto* json = app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
     app.add_flag("--offsets", opt.offsets,
-                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes")
-        ->excludes(json);
+                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes");
     app.add_flag("-r,--recursive", opt.recursive,
                  "Inspect the files of folders and their subfolders whose ending a reader serves");
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();

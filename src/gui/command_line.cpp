@@ -1,16 +1,46 @@
 #include "gui/command_line.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "gui/folder_reading.h"
+#include "gui/prompter.h"
 
 namespace quorvane::gui {
 
 namespace {
-Request Fail(const QString& message) { return {{}, 2, {}, QStringLiteral("quorvane: ") + message + '\n'}; }
+
+const QString kProgram = QStringLiteral("quorvane: ");
+
+Request Fail(const QString& message) { return {{}, false, 2, {}, kProgram + message + '\n'}; }
+
+// The paths among the arguments, as given: the parser sees only text, and
+// a name that is not UTF-8 would not survive the trip.
+QList<QByteArray> PathArguments(const QList<QByteArray>& arguments) {
+    QList<QByteArray> paths;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray& argument = arguments[i];
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (optionsEnded || !argument.startsWith('-') || argument == "-")
+            paths << argument;
+    }
+    return paths;
+}
+
 }  // namespace
 
-Request ReadCommandLine(const QStringList& arguments, const QString& currentFolder) {
+QList<QByteArray> Arguments(int argc, char** argv) {
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
+    return arguments;
+}
+
+Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& currentFolder) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Browse folders and list what the header of a graphics file says, one fact a line."));
@@ -23,22 +53,35 @@ Request ReadCommandLine(const QStringList& arguments, const QString& currentFold
         QStringLiteral("Folder to open (default: the current folder); a file opens its folder and is inspected."),
         QStringLiteral("[FOLDER | FILE]"));
 
-    if (!parser.parse(arguments)) return Fail(parser.errorText());
-    if (parser.isSet(help)) return {{}, 0, parser.helpText(), {}};
-    if (parser.isSet(version)) return {{}, 0, QStringLiteral("quorvane " QUORVANE_VERSION "\n"), {}};
-    const QStringList paths = parser.positionalArguments();
+    QStringList text;
+    for (const QByteArray& argument : arguments) text << QString::fromLocal8Bit(argument);
+    const bool understood = parser.parse(text);
+    if (parser.isSet(help)) return {{}, false, 0, parser.helpText(), {}};
+    if (parser.isSet(version)) return {{}, false, 0, QStringLiteral("quorvane " QUORVANE_VERSION "\n"), {}};
+    if (!understood) return Fail(parser.errorText());
+    const QList<QByteArray> paths = PathArguments(arguments);
     if (paths.size() > 1) return Fail(QStringLiteral("one folder or file at most (try --help)"));
 
-    const QFileInfo start(QDir(currentFolder), paths.isEmpty() ? QStringLiteral(".") : paths.first());
-    if (!start.exists()) return Fail(paths.first() + QStringLiteral(": No such file or directory"));
-    if (!start.isDir() && !start.isFile())
-        return Fail(paths.first() + QStringLiteral(": Not a folder or regular file"));
-    return {QDir::cleanPath(start.absoluteFilePath()), -1, {}, {}};
+    const QByteArray given = paths.isEmpty() ? QByteArray(".") : paths.first();
+    const QByteArray start = AbsolutePath(given, currentFolder);
+    struct stat st {};
+    if (::stat(start.constData(), &st) != 0)
+        return Fail(ShownName(given) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        return Fail(ShownName(given) + QStringLiteral(": Not a folder or regular file"));
+    return {start, S_ISDIR(st.st_mode), -1, {}, {}};
 }
 
-bool HaveDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+bool HaveDisplay(const QList<QByteArray>& arguments) {
+    auto given = [&](const char* option) { return arguments.contains(option) || arguments.contains(QByteArray("-") + option); };
+    return given("-platform") || given("-display") || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void ShowStartError(const Request& request, Prompter& prompter) {
+    QString text = request.error.trimmed();
+    if (text.startsWith(kProgram)) text.remove(0, kProgram.size());
+    prompter.ShowMessage(nullptr, text, Icon::Warning, QStringLiteral("Quorvane"));
 }
 
 }  // namespace quorvane::gui

@@ -8,12 +8,23 @@
 
 namespace quorvane::gui {
 
+class FileEntries;
+
 class FileList : public QListView {
     Q_OBJECT
 public:
-    using QListView::QListView;
-    // The selected entry, or an invalid index when none is.
+    explicit FileList(QWidget* parent = nullptr);
+
+    // Lists the files of `folder`, with nothing selected.
+    void SetFolder(const QByteArray& folder);
+    // Reads the folder again. The selected file stays selected while it
+    // exists; when it is gone, nothing is.
+    void Refresh();
+    // Selects a file of the folder and scrolls to it; false when there is none of that name.
+    bool Select(const QByteArray& name);
+    // The selected entry, or an invalid index when none is; and its name on disk.
     QModelIndex SelectedEntry() const;
+    QByteArray SelectedName() const;
 
 signals:
     void Click();
@@ -24,6 +35,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    FileEntries* entries_;
     QPersistentModelIndex selectedAtPress_;
 };
 

@@ -2,25 +2,28 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
-#include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMimeData>
-#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
+#include <sys/stat.h>
 
+#include "gui/command_button.h"
 #include "gui/file_list.h"
+#include "gui/folder_reading.h"
+#include "gui/folder_tree.h"
 #include "gui/info_line_delegate.h"
+#include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/prompter.h"
 #include "gui/span_tip.h"
@@ -39,18 +42,35 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// File names are bytes on Linux; the core takes them as they are on disk.
-std::string DiskName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+std::string Std(const QByteArray& bytes) { return bytes.toStdString(); }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The local path of the first file or folder dropped, or empty.
-QString DroppedPath(const QMimeData* mime) {
-    if (!mime->hasUrls() || mime->urls().isEmpty() || !mime->urls().first().isLocalFile()) return {};
-    const QString path = mime->urls().first().toLocalFile();
-    const QFileInfo info(path);
-    return info.isFile() || info.isDir() ? path : QString();
+mode_t KindOf(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
+
+// The path of the first file or folder dropped, in the bytes it has on disk
+// (a URL keeps a name that is not UTF-8 percent-encoded), or empty.
+QByteArray DroppedPath(const QMimeData* mime) {
+    if (!mime->hasUrls() || mime->urls().isEmpty() || !mime->urls().first().isLocalFile()) return {};
+    const QByteArray path = QByteArray::fromPercentEncoding(mime->urls().first().path(QUrl::FullyEncoded).toLatin1());
+    const mode_t kind = KindOf(path);
+    return kind == S_IFREG || kind == S_IFDIR ? path : QByteArray();
+}
+
+// A viewer never takes a file away from where it was dragged from.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (DroppedPath(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+// QFileSystemWatcher takes text paths: it can watch a folder only when its
+// name comes back unchanged from text (a name that is not UTF-8 does not).
+bool NamesItself(const QByteArray& path) { return QFile::encodeName(QFile::decodeName(path)) == path; }
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -60,11 +80,14 @@ T* Named(T* widget, const char* name) {
 
 }  // namespace
 
-Form1::Form1(const QString& startFolder, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), prompter_(prompter), state_(*this) {
+Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),  // fixed: no maximize
+      prompter_(prompter), state_(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
     setAcceptDrops(true);
+    fit_ = ScreenFit();
     CreateControls();
     SetAppearance();
     PlaceControls();
@@ -75,38 +98,22 @@ Form1::Form1(const QString& startFolder, Prompter& prompter, QWidget* parent)
 Form1::~Form1() = default;
 
 void Form1::CreateControls() {
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders_->setRootPath(QStringLiteral("/"));
-    // Only regular files and links to them: never folders, FIFOs, sockets,
-    // devices, dangling links or dot files. (QDir::Readable would hide everything.)
-    files_ = new QFileSystemModel(this);
-    files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    folders_ = new FolderTree(this);
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Form1::FolderChanged);
 
     Frame1 = Named(new QFrame(this), "Frame1");
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
     Dir1 = Named(new QTreeView(Frame1), "Dir1");
     Dir1->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column) Dir1->hideColumn(column);
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
     Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Dir1->header()->setStretchLastSection(false);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::Dir1_Change);
-    // The folders above the current one are read in the background; as each
-    // comes in, sort it at once (the model would later) and keep the current
-    // folder in view.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (loaded == folder_ || !folder_.startsWith(loaded)) return;
-        folders_->sort(0);
-        ShowCurrentFolder();
-    });
 
     File1 = Named(new FileList(Frame1), "File1");
-    File1->setModel(files_);
-    File1->setUniformItemSizes(true);
-    File1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(File1, &FileList::Click, this, &Form1::Cmd_Info_Click);
 
     Label1[0] = Named(new QLabel(tr("&Directories"), Frame1), "Label1_0");
@@ -114,12 +121,12 @@ void Form1::CreateControls() {
     Label1[1] = Named(new QLabel(tr("&Files"), Frame1), "Label1_1");
     Label1[1]->setBuddy(File1);
 
-    Cmd_Info = Named(new QPushButton(tr("Info"), Frame1), "Cmd_Info");
+    Cmd_Info = Named(new CommandButton(tr("Info"), Frame1), "Cmd_Info");
     connect(Cmd_Info, &QPushButton::clicked, this, &Form1::Cmd_Info_Click);
-    Cmd_Exit = Named(new QPushButton(tr("Exit"), Frame1), "Cmd_Exit");
+    Cmd_Exit = Named(new CommandButton(tr("Exit"), Frame1), "Cmd_Exit");
     connect(Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
 
-    Lst_Info = Named(new QListWidget(this), "Lst_Info");
+    Lst_Info = Named(new InfoList(this), "Lst_Info");
     Lst_Info->setItemDelegate(new InfoLineDelegate(Lst_Info));
     Lst_Info->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Lst_Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -134,25 +141,44 @@ void Form1::CreateControls() {
     setTabOrder(Cmd_Exit, Lst_Info);
 }
 
+qreal Form1::ScreenFit() const {
+    const QSizeF wanted(kForm1.width * logicalDpiX() / qreal(kTwipsPerInch),
+                        kForm1.height * logicalDpiY() / qreal(kTwipsPerInch));
+    const QScreen* shownOn = screen();
+    if (!shownOn) return 1;
+    // The window manager's title bar and frame come on top of the client area.
+    const QSizeF room = shownOn->availableGeometry().size() - QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    return std::min({1.0, room.width() / wanted.width(), room.height() / wanted.height()});
+}
+
 void Form1::SetAppearance() {
     QFont font(QStringLiteral("Sans Serif"));  // fontconfig's sans-serif, as MS Sans Serif was Windows'
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(8.25 * fit_);
     font.setBold(true);
     setFont(font);
+    // Folder icons as high as a line of text, as a directory list box draws them.
+    const int iconSide = QFontMetrics(font).height();
+    Dir1->setIconSize(QSize(iconSide, iconSide));
 
     // The window, labels and lists sit on the colour of light 3D elements.
-    QPalette colours = palette();
-    const QColor light3d = colours.color(QPalette::Midlight);
+    // Only these roles are set: every other colour stays the one the platform
+    // gives each kind of control, so light and dark themes both read.
+    const QColor light3d = palette().color(QPalette::Midlight);
+    QPalette colours;
     colours.setColor(QPalette::Window, light3d);
     colours.setColor(QPalette::Base, light3d);
+    // Some themes grey the text of a list without the focus (Adwaita dark:
+    // #919190 on #444444, 3:1) as if it were disabled. The lines are read
+    // while the focus stays in File1, so the lists keep their active text.
+    colours.setColor(QPalette::Inactive, QPalette::Text, File1->palette().color(QPalette::Active, QPalette::Text));
     setPalette(colours);
     setAutoFillBackground(true);
 }
 
 void Form1::PlaceControls() {
-    const qreal xScale = logicalDpiX() / qreal(kTwipsPerInch);
-    const qreal yScale = logicalDpiY() / qreal(kTwipsPerInch);
+    const qreal xScale = fit_ * logicalDpiX() / qreal(kTwipsPerInch);
+    const qreal yScale = fit_ * logicalDpiY() / qreal(kTwipsPerInch);
     auto pixels = [&](const TwipRect& r) {
         return QRect(qRound(r.left * xScale), qRound(r.top * yScale), qRound(r.width * xScale),
                      qRound(r.height * yScale));
@@ -172,54 +198,76 @@ void Form1::PlaceControls() {
     }
 }
 
-bool Form1::OpenPath(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        OpenFolder(info.absoluteFilePath());
+bool Form1::OpenPath(const QByteArray& path) {
+    const QByteArray absolute = AbsolutePath(path, "/");
+    const mode_t kind = KindOf(absolute);
+    if (kind == S_IFDIR) {
+        OpenFolder(absolute);
         return true;
     }
-    if (!info.isFile()) return false;
-    OpenFolder(info.absolutePath());
-    // Asking the model for the file adds it at once, before the folder has been read.
-    const QModelIndex entry = files_->index(info.absoluteFilePath());
-    File1->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
-    File1->scrollTo(entry);
-    Cmd_Info_Click();
+    if (kind != S_IFREG) return false;
+    OpenFolder(FolderOf(absolute));
+    if (File1->Select(NameOf(absolute)))
+        Cmd_Info_Click();
+    else
+        Inspect(NameOf(absolute));  // a dot file, named on purpose: inspected, though not listed
     return true;
 }
 
-void Form1::OpenFolder(const QString& folder) {
-    const QModelIndex index = folders_->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    Dir1->setCurrentIndex(index);
+void Form1::OpenFolder(const QByteArray& folder) {
+    Dir1->setCurrentIndex(folders_->IndexOf(folder));
     ShowCurrentFolder();
 }
 
 void Form1::ShowCurrentFolder() {
     const QModelIndex current = Dir1->currentIndex();
     Dir1->scrollTo(current, QAbstractItemView::PositionAtCenter);  // also expands every folder above it
-    // Across, show where its name starts, not the middle of the widest row.
+    // Now, not when next painted: the scroll bars must know how wide the rows are.
+    Dir1->resizeColumnToContents(0);
+    Dir1->doItemsLayout();
+    // Across, scroll as little as shows the whole name, or at least its start:
+    // the names of the folders above stay in view as far as they can.
     QScrollBar* across = Dir1->horizontalScrollBar();
-    across->setValue(across->value() + Dir1->visualRect(current).left() - 2 * Dir1->indentation());
+    const int left = Dir1->visualRect(current).left() + across->value();
+    const int name = Dir1->fontMetrics().horizontalAdvance(current.data().toString());
+    const int nameEnd = left + Dir1->iconSize().width() + name + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    across->setValue(std::min(left, std::max(0, nameEnd - Dir1->viewport()->width())));
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ShowCurrentFolder();  // the tree forgets how far it was scrolled across until it is shown
 }
 
 void Form1::Dir1_Change(const QModelIndex& current) {
-    folder_ = folders_->filePath(current);
-    File1->setRootIndex(files_->setRootPath(folder_));
-    File1->selectionModel()->clear();
+    if (!current.isValid()) return;
+    folder_ = folders_->Path(current);
+    File1->SetFolder(folder_);
     Dir1->expand(current);
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+    if (NamesItself(folder_)) watcher_->addPath(QFile::decodeName(folder_));
+}
+
+void Form1::FolderChanged() {
+    File1->Refresh();
+    folders_->Refresh(Dir1->currentIndex());
 }
 
 void Form1::Cmd_Info_Click() {
-    const QModelIndex entry = File1->SelectedEntry();
-    if (!entry.isValid()) {
+    const QByteArray name = File1->SelectedName();
+    if (name.isEmpty()) {
         prompter_.Beep();
         return;
     }
+    Inspect(name);
+}
+
+void Form1::Inspect(const QByteArray& name) {
     BusyCursor busy;
     Lst_Info->clear();
     Lst_Info->show();
     tipFile_.reset();
-    InspectPath(state_, FormFilePath(DiskName(folder_), DiskName(files_->fileName(entry))));
+    InspectPath(state_, FormFilePath(Std(folder_), Std(name)));
 }
 
 void Form1::AppendLine(const Line& line) {
@@ -244,15 +292,12 @@ void Form1::CopyLines() const {
     QApplication::clipboard()->setText(text);
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
 
 void Form1::dropEvent(QDropEvent* event) {
-    const QString path = DroppedPath(event->mimeData());
-    if (path.isEmpty()) return;
-    event->acceptProposedAction();
-    OpenPath(path);
+    if (AcceptAsCopy(event)) OpenPath(DroppedPath(event->mimeData()));
 }
 
 }  // namespace quorvane::gui

@@ -9,7 +9,7 @@
 #include "shell/reader_state.h"
 #include "shell/sink.h"
 
-class QFileSystemModel;
+class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -19,20 +19,22 @@ class QTreeView;
 namespace quorvane::gui {
 
 class FileList;
+class FolderTree;
 class Prompter;
 
 class Form1 final : public QWidget, public Sink {
     Q_OBJECT
 public:
-    // Opens on `startFolder`; `prompter` (beep, message boxes) must outlive the window.
-    Form1(const QString& startFolder, Prompter& prompter, QWidget* parent = nullptr);
+    // Opens on `startFolder` (an absolute path, in the bytes the file system
+    // names it by); `prompter` (beep, message boxes) must outlive the window.
+    Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent = nullptr);
     ~Form1() override;
 
     // A folder is opened in Dir1; a file's folder is opened, the file selected
-    // in File1 and inspected. False when the path is neither.
-    bool OpenPath(const QString& path);
+    // in File1, scrolled to and inspected. False when the path is neither.
+    bool OpenPath(const QByteArray& path);
     // Dir1's current folder, the one File1 lists.
-    QString Folder() const { return folder_; }
+    QByteArray Folder() const { return folder_; }
 
     void AppendLine(const Line& line) override;
     void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
@@ -41,26 +43,33 @@ public:
     void Cmd_Info_Click();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
     void PlaceControls();
     void SetAppearance();
+    // 1, or less when the window at its size would not fit the screen.
+    qreal ScreenFit() const;
     void Dir1_Change(const QModelIndex& current);
-    void OpenFolder(const QString& folder);
+    void OpenFolder(const QByteArray& folder);
     void ShowCurrentFolder();
+    void FolderChanged();
     void CopyLines() const;
+    void Inspect(const QByteArray& name);
 
     Prompter& prompter_;
     ReaderState state_;
     // The inspected file, opened apart from the reader's for the tooltips' bytes.
     std::unique_ptr<BinaryFile> tipFile_;
-    QString folder_;
+    QByteArray folder_;
+    qreal fit_ = 1;
 
-    QFileSystemModel* folders_ = nullptr;
-    QFileSystemModel* files_ = nullptr;
+    FolderTree* folders_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<QLabel*, 2> Label1{};
     QTreeView* Dir1 = nullptr;

@@ -8,9 +8,14 @@
 
 namespace quorvane::gui {
 
+qreal DialogBaseWidth(const QFont& font) {
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+}
+
 qreal TabStopDistance(const QFont& font) {
     // Whole pixels, as a list box places its stops; text positions are whole pixels too.
-    return std::round(QFontMetrics(font).averageCharWidth() * kTabStopDialogUnits / 4.0);
+    return std::round(DialogBaseWidth(font) * kTabStopDialogUnits / 4.0);
 }
 
 QTextOption InfoLineTextOption(const QFont& font) {

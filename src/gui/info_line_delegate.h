@@ -10,8 +10,11 @@ namespace quorvane::gui {
 
 inline constexpr int kTabStopDialogUnits = 70;
 
-// A dialog unit is a quarter of the font's average character width.
-// Rounded to whole pixels.
+// The average width of the letters a-z and A-Z, from which dialogs work out
+// their units. (QFontMetrics::averageCharWidth() is narrower: with it,
+// common labels such as "Global color map" spill to the second stop.)
+qreal DialogBaseWidth(const QFont& font);
+// A dialog unit is a quarter of that width. Rounded to whole pixels.
 qreal TabStopDistance(const QFont& font);
 QTextOption InfoLineTextOption(const QFont& font);
 // The part of a line the list shows: everything before its first code 0.

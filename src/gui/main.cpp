@@ -1,12 +1,13 @@
 // quorvane: the window. Browse folders, click a file, read its header.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "gui/command_line.h"
+#include "gui/folder_reading.h"
 #include "gui/form1.h"
 #include "gui/prompter.h"
 
@@ -35,23 +36,34 @@ void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// In bytes: the folder we were started in may have a name that is not UTF-8.
+QByteArray CurrentFolder() {
+    std::error_code ec;
+    return QByteArray::fromStdString(std::filesystem::current_path(ec).native());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
+    const QList<QByteArray> given = Arguments(argc, argv);
     Request request;
     {
         // Without a display yet: a plain application reads the command line (and names the program in --help).
         QCoreApplication reading(argc, argv);
-        request = ReadCommandLine(QCoreApplication::arguments(), QDir::currentPath());
+        request = ReadCommandLine(given, CurrentFolder());
     }
-    Print(stdout, request.output);
-    Print(stderr, request.error);
-    if (request.exitCode >= 0) return request.exitCode;
-
-    if (!HaveDisplay()) {
+    const bool display = HaveDisplay(given);
+    // Help and version need no window; other errors are settled once Qt has
+    // taken its own options, when there is a display for it.
+    if (request.exitCode == 0 || (request.exitCode > 0 && !display)) {
+        Print(stdout, request.output);
+        Print(stderr, request.error);
+        return request.exitCode;
+    }
+    if (!display) {
         Print(stderr, QStringLiteral("quorvane: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                                      "not set).\nStart it from a desktop session, or list a file's header in a "
                                      "terminal with: quorvane-info FILE\n"));
@@ -59,15 +71,22 @@ int main(int argc, char** argv) {
     }
 
     defaultHandler = qInstallMessageHandler(StartupMessage);
-    QApplication app(argc, argv);
+    QApplication app(argc, argv);  // takes Qt's own options out of argv
     qInstallMessageHandler(defaultHandler);
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));  // desktops find the icon and name by it
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
 
     Prompter prompter;
-    const QFileInfo start(request.startPath);
-    Form1 window(start.isDir() ? start.absoluteFilePath() : start.absolutePath(), prompter);
+    if (request.exitCode > 0) request = ReadCommandLine(Arguments(argc, argv), CurrentFolder());
+    if (request.exitCode >= 0) {
+        Print(stderr, request.error);
+        if (!::isatty(STDERR_FILENO)) ShowStartError(request, prompter);
+        return request.exitCode;
+    }
+
+    const QByteArray& start = request.startPath;
+    Form1 window(request.startIsFolder ? start : FolderOf(start), prompter);
     window.show();
-    if (start.isFile()) window.OpenPath(start.absoluteFilePath());  // a file named at start is inspected at once
+    if (!request.startIsFolder) window.OpenPath(start);  // a file named at start is inspected at once
     return app.exec();
 }

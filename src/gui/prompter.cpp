@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "gui/message_box.h"
+
 namespace quorvane::gui {
 
 namespace {
@@ -19,8 +21,7 @@ QMessageBox::Icon BoxIcon(Icon icon) {
 void Prompter::Beep() { QApplication::beep(); }
 
 void Prompter::ShowMessage(QWidget* parent, const QString& text, Icon icon, const QString& title) {
-    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);  // comments come from files: never read them as markup
+    MessageBox box(BoxIcon(icon), title, text, parent);
     box.exec();
 }
 

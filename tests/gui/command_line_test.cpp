@@ -1,65 +1,123 @@
 // quorvane [FOLDER | FILE], --help and --version.
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "gui/command_line.h"
+#include "gui/prompter.h"
 
+using namespace quorvane;
 using namespace quorvane::gui;
+
+namespace {
+QList<QByteArray> Given(const QList<QByteArray>& arguments) { return QList<QByteArray>{"quorvane"} + arguments; }
+
+class FakePrompter : public Prompter {
+public:
+    QStringList texts, titles;
+    void ShowMessage(QWidget*, const QString& text, Icon icon, const QString& title) override {
+        QCOMPARE(icon, Icon::Warning);
+        texts << text;
+        titles << title;
+    }
+};
+}  // namespace
 
 class CommandLineTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
+    QByteArray Here() const { return QFile::encodeName(dir_.path()); }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(QDir(dir_.path()).mkdir("pictures"));
-        QFile file(dir_.filePath("pictures/photo.bmp"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QByteArray name : {"pictures/photo.bmp", "-dash.bmp", "caf\xe9-latin1.bmp"}) {
+            const int fd = ::open((Here() + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QVERIFY(QFile::link(dir_.filePath("loop.bmp"), dir_.filePath("loop.bmp")));
     }
 
     void readsTheStartPath_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("startPath");
-        QTest::newRow("none: the current folder") << QStringList() << "";
-        QTest::newRow("relative folder") << QStringList{"pictures"} << "/pictures";
-        QTest::newRow("relative file") << QStringList{"pictures/photo.bmp"} << "/pictures/photo.bmp";
-        QTest::newRow("absolute, untidy") << QStringList{dir_.path() + "/pictures/../pictures/"} << "/pictures";
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QByteArray>("startPath");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("none: the current folder") << QList<QByteArray>() << QByteArray() << true;
+        QTest::newRow("relative folder") << QList<QByteArray>{"pictures"} << QByteArray("/pictures") << true;
+        QTest::newRow("relative file") << QList<QByteArray>{"pictures/photo.bmp"} << QByteArray("/pictures/photo.bmp")
+                                       << false;
+        QTest::newRow("untidy") << QList<QByteArray>{"./pictures/../pictures/"} << QByteArray("/pictures") << true;
+        QTest::newRow("name not UTF-8") << QList<QByteArray>{"caf\xe9-latin1.bmp"} << QByteArray("/caf\xe9-latin1.bmp")
+                                        << false;
+        QTest::newRow("dash name after --") << QList<QByteArray>{"--", "-dash.bmp"} << QByteArray("/-dash.bmp") << false;
     }
 
     void readsTheStartPath() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, startPath);
-        const Request request = ReadCommandLine(QStringList{"quorvane"} + arguments, dir_.path());
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QByteArray, startPath);
+        QFETCH(bool, folder);
+        const Request request = ReadCommandLine(Given(arguments), Here());
         QCOMPARE(request.exitCode, -1);
-        QCOMPARE(request.startPath, dir_.path() + startPath);
+        QCOMPARE(request.startPath, Here() + startPath);
+        QCOMPARE(request.startIsFolder, folder);
         QVERIFY(request.error.isEmpty());
     }
 
+    void absolutePathStandsAlone() {
+        const Request request = ReadCommandLine(Given({Here() + "/pictures/photo.bmp"}), "/elsewhere");
+        QCOMPARE(request.startPath, Here() + "/pictures/photo.bmp");
+    }
+
     void endsWithoutAWindow_data() {
-        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<QByteArray>>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("error");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "quorvane " QUORVANE_VERSION "\n" << "";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "[FOLDER | FILE]" << "";
-        QTest::newRow("missing") << QStringList{"nowhere"} << 2 << ""
+        QTest::newRow("version") << QList<QByteArray>{"--version"} << 0 << "quorvane " QUORVANE_VERSION "\n" << "";
+        QTest::newRow("help") << QList<QByteArray>{"--help"} << 0 << "[FOLDER | FILE]" << "";
+        QTest::newRow("help after a Qt option") << QList<QByteArray>{"-style", "fusion", "--help"} << 0 << "[FOLDER | FILE]"
+                                                << "";
+        QTest::newRow("missing") << QList<QByteArray>{"nowhere"} << 2 << ""
                                  << "quorvane: nowhere: No such file or directory\n";
-        QTest::newRow("two paths") << QStringList{"pictures", "pictures"} << 2 << "" << "one folder or file at most";
-        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "" << "frobnicate";
-        QTest::newRow("device") << QStringList{"/dev/null"} << 2 << "" << "Not a folder or regular file";
+        QTest::newRow("symlink loop") << QList<QByteArray>{"loop.bmp"} << 2 << ""
+                                      << "quorvane: loop.bmp: Too many levels of symbolic links\n";
+        QTest::newRow("two paths") << QList<QByteArray>{"pictures", "pictures"} << 2 << "" << "one folder or file at most";
+        QTest::newRow("unknown option") << QList<QByteArray>{"--frobnicate"} << 2 << "" << "frobnicate";
+        QTest::newRow("device") << QList<QByteArray>{"/dev/null"} << 2 << "" << "Not a folder or regular file";
     }
 
     void endsWithoutAWindow() {
-        QFETCH(QStringList, arguments);
+        QFETCH(QList<QByteArray>, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, output);
         QFETCH(QString, error);
-        const Request request = ReadCommandLine(QStringList{"quorvane"} + arguments, dir_.path());
+        const Request request = ReadCommandLine(Given(arguments), Here());
         QCOMPARE(request.exitCode, exitCode);
         QVERIFY2(request.output.contains(output), qPrintable(request.output));
         QVERIFY2(request.error.contains(error), qPrintable(request.error));
         QCOMPARE(request.output.isEmpty(), output.isEmpty());
         QCOMPARE(request.error.isEmpty(), error.isEmpty());
+    }
+
+    void platformOrDisplayOptionMeansADisplay() {
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qunsetenv("QT_QPA_PLATFORM");
+        QVERIFY(!HaveDisplay(Given({"photo.bmp"})));
+        QVERIFY(HaveDisplay(Given({"-platform", "offscreen", "photo.bmp"})));
+        QVERIFY(HaveDisplay(Given({"--display", ":1"})));
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+
+    void startErrorIsShownInABox() {
+        const Request request = ReadCommandLine(Given({"vanished.bmp"}), Here());
+        FakePrompter prompter;
+        ShowStartError(request, prompter);
+        QCOMPARE(prompter.texts, QStringList{"vanished.bmp: No such file or directory"});
+        QCOMPARE(prompter.titles, QStringList{"Quorvane"});
     }
 };
 

@@ -5,18 +5,22 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,8 +28,11 @@
 #include <unistd.h>
 
 #include "gui/file_list.h"
+#include "gui/folder_tree.h"
 #include "gui/form1.h"
 #include "gui/info_line_delegate.h"
+#include "gui/layout.h"
+#include "gui/message_box.h"
 #include "gui/prompter.h"
 
 using namespace quorvane;
@@ -81,6 +88,48 @@ void Write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// A file whose name is any bytes, UTF-8 or not.
+void WriteBytesNamed(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
+
+// A drag of one file from elsewhere, its URL made from the path's bytes.
+struct Drag {
+    explicit Drag(const QByteArray& path) {
+        mime.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
+    }
+    QMimeData mime;
+    // Enters and drops at once, offering Copy and Move with Move proposed, as
+    // file managers do; returns the action the drop was accepted with, or
+    // IgnoreAction.
+    Qt::DropAction DropOn(QWidget& target) {
+        const auto actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(400, 300), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted()) return Qt::IgnoreAction;
+        QDropEvent dropped(QPointF(400, 300), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        dropped.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(&target, &dropped);
+        return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+    }
+};
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+qreal Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 template <typename T>
 T* Control(QWidget& form, const char* name) {
     T* control = form.findChild<T*>(QString::fromLatin1(name));
@@ -90,7 +139,8 @@ T* Control(QWidget& form, const char* name) {
 
 // A window on a fresh folder, its stand-in prompter, and ways into its controls.
 struct Window {
-    explicit Window(const QString& folder) : form(folder, prompter) {
+    explicit Window(const QString& folder) : Window(Bytes(folder)) {}
+    explicit Window(const QByteArray& folder) : form(folder, prompter) {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
     }
@@ -101,14 +151,14 @@ struct Window {
     FileList* File1() { return Control<FileList>(form, "File1"); }
     QListWidget* Lst_Info() { return Control<QListWidget>(form, "Lst_Info"); }
     QPushButton* Button(const char* name) { return Control<QPushButton>(form, name); }
-    QFileSystemModel* Files() { return static_cast<QFileSystemModel*>(File1()->model()); }
+    FolderTree* Folders() { return static_cast<FolderTree*>(Dir1()->model()); }
 
     QStringList FileNames() {
         QStringList names;
-        const QModelIndex root = File1()->rootIndex();
-        for (int row = 0; row < Files()->rowCount(root); ++row) names << Files()->index(row, 0, root).data().toString();
+        for (int row = 0; row < File1()->model()->rowCount(); ++row) names << Entry(row).data().toString();
         return names;
     }
+    QModelIndex Entry(int row) { return File1()->model()->index(row, 0); }
     QString Selected() { return File1()->SelectedEntry().data().toString(); }
     QStringList Lines() {
         QStringList lines;
@@ -116,13 +166,11 @@ struct Window {
         return lines;
     }
     void ClickFile(const QString& name) {
-        const QModelIndex entry = Files()->index(QDir(form.Folder()).filePath(name));
+        const QModelIndex entry = Entry(int(FileNames().indexOf(name)));
+        QVERIFY2(entry.isValid(), qPrintable(name));
         QTest::mouseClick(File1()->viewport(), Qt::LeftButton, {}, File1()->visualRect(entry).center());
     }
-    void OpenFolder(const QString& path) {
-        auto* folders = static_cast<QFileSystemModel*>(Dir1()->model());
-        Dir1()->setCurrentIndex(folders->index(path));
-    }
+    void OpenFolder(const QString& path) { Dir1()->setCurrentIndex(Folders()->IndexOf(Bytes(path))); }
 };
 
 }  // namespace
@@ -131,6 +179,7 @@ class Form1Test : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir_;
     QString Path(const QString& name) const { return dir_->filePath(name); }
+    QByteArray DiskPath(const QString& name) const { return Bytes(Path(name)); }
 
 private Q_SLOTS:
     void init() {
@@ -145,8 +194,8 @@ private Q_SLOTS:
 
     void opensOnTheFolderWithTheListHidden() {
         Window w(dir_->path());
-        QCOMPARE(w.form.Folder(), dir_->path());
-        QTRY_COMPARE(w.FileNames(), QStringList({"a.bmp", "b.bmp", "c.txt"}));
+        QCOMPARE(w.form.Folder(), Bytes(dir_->path()));
+        QCOMPARE(w.FileNames(), QStringList({"a.bmp", "b.bmp", "c.txt"}));
         QVERIFY(!w.Lst_Info()->isVisible());
         QVERIFY(dynamic_cast<InfoLineDelegate*>(w.Lst_Info()->itemDelegate()));
         QVERIFY(!w.File1()->SelectedEntry().isValid());
@@ -157,6 +206,8 @@ private Q_SLOTS:
         QCOMPARE(w.form.size(), expected);
         QCOMPARE(w.form.minimumSize(), expected);
         QCOMPARE(w.form.maximumSize(), expected);
+        QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));  // a fixed window cannot grow
+        QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
     void dir1ShowsTheStartFolderInItsTree_data() {
@@ -169,14 +220,14 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QVERIFY(QDir(dir_->path()).mkpath(folder));
         Window w(Path(folder));
-        auto* folders = static_cast<QFileSystemModel*>(w.Dir1()->model());
+        FolderTree* folders = w.Folders();
         const QModelIndex current = w.Dir1()->currentIndex();
-        QCOMPARE(folders->filePath(current), Path(folder));
-        QCOMPARE(w.form.Folder(), Path(folder));
+        QCOMPARE(folders->Path(current), DiskPath(folder));
+        QCOMPARE(w.form.Folder(), DiskPath(folder));
         for (QModelIndex i = current; i.isValid(); i = i.parent()) QVERIFY(w.Dir1()->isExpanded(i));
-        QCOMPARE(folders->filePath(w.Dir1()->model()->index(0, 0, w.Dir1()->rootIndex())), QStringLiteral("/"));
-        // Once the folders above it have been read and sorted, it is in view.
-        const QModelIndex root = folders->index(QStringLiteral("/"));
+        const QModelIndex root = folders->index(0, 0);
+        QCOMPARE(folders->Path(root), QByteArray("/"));
+        // The folders above it are read, in order, and it is in view.
         const int rootFolders = int(QDir("/").entryList(QDir::AllDirs | QDir::NoDotAndDotDot).size());
         auto sortedAndInView = [&] {
             QStringList names;
@@ -251,8 +302,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w.FileNames().size(), 3);
         w.ClickFile("a.bmp");
         w.OpenFolder(Path("sub"));
-        QCOMPARE(w.form.Folder(), Path("sub"));
-        QTRY_COMPARE(w.FileNames(), QStringList({"inner.bmp"}));
+        QCOMPARE(w.form.Folder(), DiskPath("sub"));
+        QCOMPARE(w.FileNames(), QStringList({"inner.bmp"}));
         QVERIFY(!w.File1()->SelectedEntry().isValid());
         QCOMPARE(w.Lines(), BmpLines(3));  // nothing inspected by the change itself
     }
@@ -346,24 +397,24 @@ private Q_SLOTS:
         QFETCH(int, boxIcon);
         QFETCH(QString, boxText);
         Prompter real;
-        Form1 form(dir_->path(), real);
+        Form1 form(Bytes(dir_->path()), real);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         bool returned = false;
         struct Seen {
-            bool found = false, returnedBefore = true, modal = false, plain = false;
+            bool found = false, returnedBefore = true, modal = false;
             int icon = -1, buttons = 0;
             QString title, text;
         } seen;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             poll.stop();
-            seen = {true, returned, box->isModal(), box->textFormat() == Qt::PlainText, int(box->icon()),
-                    int(box->buttons().size()), box->windowTitle(), box->text()};
-            box->button(QMessageBox::Ok)->click();
+            seen = {true, returned, box->isModal(), int(box->Icon()), int(box->findChildren<QPushButton*>().size()),
+                    box->windowTitle(), box->Text()};
+            box->OkButton()->click();
         });
         poll.start(10);
         Sink& sink = form;
@@ -373,7 +424,6 @@ private Q_SLOTS:
         QVERIFY(seen.found);
         QVERIFY(!seen.returnedBefore);
         QVERIFY(seen.modal);
-        QVERIFY(seen.plain);
         QCOMPARE(seen.icon, boxIcon);
         QCOMPARE(seen.buttons, 1);
         QCOMPARE(seen.title, title);
@@ -425,28 +475,237 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ID\t: B\nBitmap from OS/2\n"));
     }
 
-    void droppedFileOpensItsFolderAndIsInspected() {
+    void droppedFileOpensItsFolderAndIsInspectedAsACopy() {
         Window w(dir_->path());
-        auto drop = [&](const QString& path) {
-            QMimeData mime;
-            mime.setUrls({QUrl::fromLocalFile(path)});
-            QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&w.form, &enter);
-            if (!enter.isAccepted()) return false;
-            QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&w.form, &dropped);
-            return true;
-        };
-        QVERIFY(drop(Path("sub/inner.bmp")));
-        QCOMPARE(w.form.Folder(), Path("sub"));
+        // The source is told Copy, never Move, so it keeps its file.
+        QCOMPARE(Drag(DiskPath("sub/inner.bmp")).DropOn(w.form), Qt::CopyAction);
+        QCOMPARE(w.form.Folder(), DiskPath("sub"));
         QCOMPARE(w.Selected(), QStringLiteral("inner.bmp"));
         QCOMPARE(w.Lines(), BmpLines(9));
-        QTRY_COMPARE(w.FileNames(), QStringList({"inner.bmp"}));
+        QCOMPARE(w.FileNames(), QStringList({"inner.bmp"}));
 
-        QVERIFY(drop(dir_->path()));  // a folder is opened
-        QCOMPARE(w.form.Folder(), dir_->path());
-        QVERIFY(!drop(Path("missing.bmp")));
-        QCOMPARE(w.form.Folder(), dir_->path());
+        QCOMPARE(Drag(Bytes(dir_->path())).DropOn(w.form), Qt::CopyAction);  // a folder is opened
+        QCOMPARE(w.form.Folder(), Bytes(dir_->path()));
+        QCOMPARE(Drag(DiskPath("missing.bmp")).DropOn(w.form), Qt::IgnoreAction);
+        QCOMPARE(w.form.Folder(), Bytes(dir_->path()));
+    }
+
+    void filesListsOnlyTheFilesOfTheCurrentFolder_data() {
+        QTest::addColumn<QString>("visited");
+        QTest::newRow("plain folder") << "sub";
+        QTest::newRow("folder named like a file") << "dir.gif";
+    }
+
+    void filesListsOnlyTheFilesOfTheCurrentFolder() {
+        QFETCH(QString, visited);
+        QVERIFY(QDir(dir_->path()).mkpath(visited));
+        Window w(Path(visited));
+        w.Dir1()->setCurrentIndex(w.Dir1()->currentIndex().parent());  // up to the parent
+        QCOMPARE(w.form.Folder(), Bytes(dir_->path()));
+        QCOMPARE(w.FileNames(), QStringList({"a.bmp", "b.bmp", "c.txt"}));
+        QTest::qWait(100);  // nothing turns up later
+        QCOMPARE(w.FileNames(), QStringList({"a.bmp", "b.bmp", "c.txt"}));
+    }
+
+    void namesThatAreNotUtf8AreListedAndInspected() {
+        const QByteArray folder = Bytes(dir_->path()) + "/odd";
+        QVERIFY(QDir(dir_->path()).mkdir("odd"));
+        WriteBytesNamed(folder + "/caf\xe9-latin1.bmp", Bmp(4));
+        WriteBytesNamed(folder + "/bad\xff\xfe.gif", "GIF89a");
+        QCOMPARE(::mkdir((folder + "/latin1-d\xe9j\xe0").constData(), 0755), 0);
+        WriteBytesNamed(folder + "/latin1-d\xe9j\xe0/inner.bmp", Bmp(6));
+        // QTemporaryDir removes by text names, which cannot name these.
+        const auto removeOddNames = qScopeGuard([&] {
+            for (const char* name : {"/caf\xe9-latin1.bmp", "/bad\xff\xfe.gif", "/latin1-d\xe9j\xe0/inner.bmp"})
+                ::unlink((folder + name).constData());
+            ::rmdir((folder + "/latin1-d\xe9j\xe0").constData());
+        });
+
+        Window w(folder);
+        const QString bad = QString::fromUtf8("bad\xff\xfe.gif"), cafe = QString::fromUtf8("caf\xe9-latin1.bmp");
+        QVERIFY(bad.contains(QChar::ReplacementCharacter));
+        QCOMPARE(w.FileNames(), QStringList({bad, cafe}));
+        w.ClickFile(cafe);
+        QCOMPARE(w.Lines(), BmpLines(4));
+        QVERIFY(w.prompter.boxes.isEmpty());
+
+        const QModelIndex sub = w.Folders()->IndexOf(folder + "/latin1-d\xe9j\xe0");
+        QVERIFY(sub.isValid());
+        QCOMPARE(sub.parent(), w.Dir1()->currentIndex());
+        w.Dir1()->setCurrentIndex(sub);
+        QCOMPARE(w.form.Folder(), folder + "/latin1-d\xe9j\xe0");
+        QCOMPARE(w.FileNames(), QStringList({"inner.bmp"}));
+
+        QCOMPARE(Drag(folder + "/caf\xe9-latin1.bmp").DropOn(w.form), Qt::CopyAction);
+        QCOMPARE(w.form.Folder(), folder);
+        QCOMPARE(w.Selected(), cafe);
+        QCOMPARE(w.Lines(), BmpLines(4));
+    }
+
+    void fileOpenedByPathIsScrolledIntoView() {
+        QTemporaryDir many;
+        for (int i = 0; i < 300; ++i) Write(many.filePath(QStringLiteral("f%1.bmp").arg(i, 3, 10, QChar('0'))), Bmp(1));
+        Window w(dir_->path());
+        QVERIFY(w.form.OpenPath(Bytes(many.filePath("f250.bmp"))));
+        QCOMPARE(w.Selected(), QStringLiteral("f250.bmp"));
+        QCOMPARE(w.Lines(), BmpLines(1));
+        QTRY_VERIFY(w.File1()->viewport()->rect().contains(w.File1()->visualRect(w.File1()->SelectedEntry())));
+    }
+
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(int, key);
+        Window w(dir_->path());
+        w.ClickFile("b.bmp");
+        w.Lst_Info()->clear();
+        QTest::keyClick(w.Button("Cmd_Info"), Qt::Key(key));
+        QTRY_COMPARE(w.Lines(), BmpLines(5));
+        QTest::keyClick(w.Button("Cmd_Exit"), Qt::Key(key));
+        QTRY_VERIFY(!w.form.isVisible());
+    }
+
+    void deletingTheSelectedFileLeavesNothingSelected() {
+        Window w(dir_->path());
+        w.ClickFile("b.bmp");
+        QVERIFY(QFile::remove(Path("a.bmp")));  // another file: the selection stays
+        QTRY_COMPARE(w.FileNames(), QStringList({"b.bmp", "c.txt"}));
+        QCOMPARE(w.Selected(), QStringLiteral("b.bmp"));
+        QVERIFY(QFile::remove(Path("b.bmp")));
+        QTRY_COMPARE(w.FileNames(), QStringList({"c.txt"}));
+        QVERIFY(!w.File1()->SelectedEntry().isValid());
+        QCOMPARE(w.Lines(), BmpLines(5));  // the lines stay until the next inspection
+        QTest::mouseClick(w.Button("Cmd_Info"), Qt::LeftButton);
+        QCOMPARE(w.prompter.beeps, 1);
+        Write(Path("new.bmp"), Bmp(2));  // and files made meanwhile appear
+        QTRY_COMPARE(w.FileNames(), QStringList({"c.txt", "new.bmp"}));
+    }
+
+    void foldersMadeOrRemovedMeanwhileShowInDirectories() {
+        Window w(dir_->path());
+        const QModelIndex current = w.Dir1()->currentIndex();
+        auto children = [&] {
+            QStringList names;
+            for (int row = 0; row < w.Folders()->rowCount(current); ++row)
+                names << w.Folders()->index(row, 0, current).data().toString();
+            return names;
+        };
+        QCOMPARE(children(), QStringList({"sub"}));
+        QVERIFY(QDir(dir_->path()).mkdir("made later"));
+        QTRY_COMPARE(children(), QStringList({"made later", "sub"}));
+        QVERIFY(QDir(dir_->path()).rmdir("made later"));
+        QTRY_COMPARE(children(), QStringList({"sub"}));
+    }
+
+    void firstDownSelectsTheFirstFile() {
+        Window w(dir_->path());
+        // What the view does on focus: a current row 0 that is not selected.
+        w.File1()->selectionModel()->setCurrentIndex(w.Entry(0), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(w.File1(), Qt::Key_Down);
+        QCOMPARE(w.Selected(), QStringLiteral("a.bmp"));
+        QCOMPARE(w.Lines(), BmpLines(3));
+        QTest::keyClick(w.File1(), Qt::Key_Down);
+        QCOMPARE(w.Selected(), QStringLiteral("b.bmp"));
+    }
+
+    void clickBesideTheFilesKeepsTheSelection() {
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        const QPoint empty(5, w.File1()->viewport()->height() - 5);
+        QVERIFY(!w.File1()->indexAt(empty).isValid());
+        QTest::mouseClick(w.File1()->viewport(), Qt::LeftButton, {}, empty);
+        QCOMPARE(w.Selected(), QStringLiteral("a.bmp"));
+        QCOMPARE(w.Lines(), BmpLines(3));
+        QCOMPARE(w.prompter.beeps, 0);
+    }
+
+    void leftAndRightScrollTheLinesSideways() {
+        Window w(dir_->path());
+        Sink& sink = w.form;
+        w.Lst_Info()->show();
+        sink.AppendLine(Line::Info("Comment", std::string(400, 'x')));
+        QScrollBar* across = w.Lst_Info()->horizontalScrollBar();
+        QTRY_VERIFY(across->maximum() > 0);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_Right);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_Right);
+        const int scrolled = across->value();
+        QVERIFY(scrolled > 0);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_Left);
+        QVERIFY(across->value() < scrolled);
+    }
+
+    void deepFolderKeepsItsNameInViewAndEveryRowSaysItsPath() {
+        QString deep = dir_->path();
+        for (int level = 0; level < 8; ++level) deep += QStringLiteral("/level %1 of a deep tree").arg(level);
+        QVERIFY(QDir().mkpath(deep));
+        Window w(deep);
+        const QModelIndex current = w.Dir1()->currentIndex();
+        const QRect row = w.Dir1()->visualRect(current);
+        const int nameWidth = w.Dir1()->fontMetrics().horizontalAdvance(current.data().toString());
+        QVERIFY2(row.left() >= 0 && row.left() + nameWidth < w.Dir1()->viewport()->width(),
+                 qPrintable(QStringLiteral("row at %1, name %2 wide").arg(row.left()).arg(nameWidth)));
+        QVERIFY(row.top() >= 0 && row.bottom() < w.Dir1()->viewport()->height());
+        for (QModelIndex i = current; i.isValid(); i = i.parent())
+            QCOMPARE(i.data(Qt::ToolTipRole).toString(), QString::fromUtf8(w.Folders()->Path(i)));
+        QCOMPARE(current.data(Qt::ToolTipRole).toString(), deep);
+    }
+
+    void darkThemeLinesReadWellWithOrWithoutFocus() {
+        // Adwaita dark's colours: light text on dark lists, grey for a list
+        // without the focus, dark grey for light 3D elements.
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Text, QColor("#eeeeec"));
+        dark.setColor(QPalette::Inactive, QPalette::Text, QColor("#919190"));
+        dark.setColor(QPalette::Base, QColor("#2d2d2d"));
+        dark.setColor(QPalette::Midlight, QColor("#444444"));
+        QApplication::setPalette(dark);
+        {
+            Window w(dir_->path());
+            w.ClickFile("a.bmp");
+            for (QWidget* list : std::initializer_list<QWidget*>{w.Lst_Info(), w.File1(), w.Dir1()}) {
+                const QPalette shown = list->palette();
+                QCOMPARE(shown.color(QPalette::Base), QColor("#444444"));  // the light 3D colour, as ever
+                for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                    QCOMPARE(shown.color(group, QPalette::Text), QColor("#eeeeec"));
+                    QVERIFY(Contrast(shown.color(group, QPalette::Text), shown.color(group, QPalette::Base)) >= 4.5);
+                }
+            }
+            // And as painted, the focus being in File1: the lightest ink of the lines is the text colour.
+            QVERIFY(!w.Lst_Info()->hasFocus());
+            auto lightestInk = [&] {
+                const QImage shot = w.Lst_Info()->viewport()->grab().toImage();
+                int lightest = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x) lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+                return lightest;
+            };
+            QTRY_VERIFY2(lightestInk() >= qGray(QColor("#eeeeec").rgb()) - 10, qPrintable(QString::number(lightestInk())));
+        }
+        QApplication::setPalette(before);
+    }
+
+    void windowFitsItsScreen() {
+        // Run alone with QT_SCALE_FACTOR=2 the screen is too small for the
+        // window: it shrinks, keeping its proportions, instead of leaving
+        // controls off-screen.
+        Window w(dir_->path());
+        const QRect room = w.form.screen()->availableGeometry();
+        QVERIFY2(w.form.frameGeometry().width() <= room.width() && w.form.frameGeometry().height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(w.form.width()).arg(w.form.height())
+                                .arg(room.width()).arg(room.height())));
+        const qreal designed = qreal(kForm1.width) / kForm1.height;
+        QVERIFY(qAbs(qreal(w.form.width()) / w.form.height() - designed) < 0.01);
+        for (QWidget* control : w.form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisibleTo(&w.form)) QVERIFY(w.form.rect().contains(control->geometry()));
+        auto* exit = w.Button("Cmd_Exit");
+        QVERIFY(w.form.rect().contains(QRect(exit->mapTo(&w.form, QPoint(0, 0)), exit->size())));
+        QVERIFY(exit->fontMetrics().horizontalAdvance(exit->text()) < exit->width());  // the font shrinks too
     }
 
     void exitClosesTheWindow() {

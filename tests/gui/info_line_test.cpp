@@ -33,15 +33,28 @@ class InfoLineTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void tabStopIsSeventyDialogUnits() {
+        // Dialog units come from the average width of a-z and A-Z, wider than
+        // the font's average character width.
         const QFont font = WindowFont();
-        QCOMPARE(TabStopDistance(font), std::round(QFontMetrics(font).averageCharWidth() * 70 / 4.0));
+        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const qreal average = QFontMetricsF(font).horizontalAdvance(letters) / 52;
+        QCOMPARE(DialogBaseWidth(font), average);
+        QCOMPARE(TabStopDistance(font), std::round(average * 70 / 4.0));
+        QVERIFY(TabStopDistance(font) > std::round(QFontMetrics(font).averageCharWidth() * 70 / 4.0));
     }
 
-    void shortLabelsPutTheirColonsInOneColumn() {
+    void labelsPutTheirColonsInOneColumn_data() {
+        QTest::addColumn<QString>("label");
+        for (const char* label : {"ID", "Width", "Bits", "Reserved(0)", "File Size", "Color components",
+                                  "Global color map", "Comment extension", "Transparent color", "PC Paintbrush Ver.",
+                                  "Horiz. Resolution", "BiPiXPelsPerMeter", "Number of Planes"})
+            QTest::newRow(label) << QString::fromLatin1(label);
+    }
+
+    void labelsPutTheirColonsInOneColumn() {
+        QFETCH(QString, label);
         const QFont font = WindowFont();
-        const qreal stop = TabStopDistance(font);
-        for (const char* line : {"ID\t: BM", "Width\t: 640", "Bits\t: 8", "Reserved(0)\t: 0", "File Size\t: 174"})
-            QCOMPARE(ColonX(QString::fromLatin1(line), font), stop);
+        QCOMPARE(ColonX(label + QStringLiteral("\t: 1"), font), TabStopDistance(font));
     }
 
     void longLabelPutsItsColonAtTheNextStop() {

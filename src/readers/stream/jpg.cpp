@@ -18,6 +18,7 @@ namespace {
 
 constexpr int16_t kSoi = 0xD8;
 constexpr int16_t kComment = 0xFE;
+constexpr int64_t kFirstSegment = 3;  // file position of the byte after SOI
 
 // What JpgNextMarker gives instead of a code when it has closed the file.
 constexpr int16_t kGarbage = -1;    // bytes other than 0xFF came before the marker
@@ -189,6 +190,9 @@ void JpgInfo(ReaderState& s) {
         return;
     }
     JfifLines(s, ReadRecord<18>(s));
+    // The first segment is walked like any other, whatever it is: an Exif
+    // APP1, a JFIF APP0 with a thumbnail or a table straight after SOI.
+    s.File()->Seek(kFirstSegment);
     JpgWalk(s);
 }
 

@@ -11,6 +11,10 @@ namespace quorvane {
 namespace {
 
 constexpr int16_t kBitmapRecord = 11;
+// The second bitmap form starts its data with a rotation angle and the four
+// corner coordinates, five words, before width, height and bits.
+constexpr int16_t kSecondFormBitmapRecord = 20;
+constexpr int64_t kSecondFormPlacement = 10;
 constexpr int16_t kColorMapRecord = 14;
 
 // Distance from the byte after the record type to the next record, from the
@@ -24,8 +28,10 @@ int64_t RecordDistance(ReaderState& s) {
     return (w1 - 32768) * 65536 + w2 + 5;
 }
 
-// `head` is where the record's type and length sit.
-void BitmapRecord(ReaderState& s, Span head) {
+// `head` is where the record's type and length sit; the sizes start
+// `sizesAt` bytes into its data.
+void BitmapRecord(ReaderState& s, Span head, int64_t sizesAt) {
+    s.File()->Skip(sizesAt);
     AppendInfo(s, "Width", Num(GetWordField(s)));
     AppendInfo(s, "Height", Num(GetWordField(s)));
     AppendInfo(s, "Bits", Num(GetWordField(s)));
@@ -43,7 +49,9 @@ void WalkRecords(ReaderState& s, int64_t p) {
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
         if (type == kBitmapRecord)
-            BitmapRecord(s, SpanSince(s, p));
+            BitmapRecord(s, SpanSince(s, p), 0);
+        else if (type == kSecondFormBitmapRecord)
+            BitmapRecord(s, SpanSince(s, p), kSecondFormPlacement);
         else if (type == kColorMapRecord)
             AppendBare(s, "Color map found", SpanSince(s, p));
         p = q + d;

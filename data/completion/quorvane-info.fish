@@ -1,0 +1,25 @@
+# fish completion for quorvane-info: options, then folders and the files whose
+# last three characters (in any case) choose a reader; any file once -r,
+# --by-content or --identify is given.
+
+function __quorvane_info_files
+    set -l any (__fish_seen_argument -s r -l recursive -l by-content -l identify; and echo 1)
+    for name in (__fish_complete_path (commandline -ct))
+        set -l path (string split -f1 \t -- $name)
+        if test -n "$any"; or string match -q -- '*/' $path
+            or string match -qir -- '(art|bmp|cut|dib|gem|gif|hrz|iff|img|jpg|lbm|mac|msp|pcx|pic|ras|rle|tga|tif|wmf|wpg)$' $path
+            echo $name
+        end
+    end
+end
+
+complete -c quorvane-info -f -a '(__quorvane_info_files)'
+complete -c quorvane-info -l json -d 'Print one JSON object per file (JSON Lines)'
+complete -c quorvane-info -l offsets -d 'Prefix each line with the bytes it was read from'
+complete -c quorvane-info -l map -d 'Account for every byte of the file'
+complete -c quorvane-info -l html -d 'Write an HTML page with a byte map of the file'
+complete -c quorvane-info -l by-content -d 'Choose the reader by the bytes when they tell'
+complete -c quorvane-info -l identify -d 'Say what each file is by its bytes'
+complete -c quorvane-info -s r -l recursive -d 'Inspect the files of folders and their subfolders'
+complete -c quorvane-info -s h -l help -d 'Show the usage'
+complete -c quorvane-info -l version -d 'Show the version'

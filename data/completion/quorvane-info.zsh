@@ -1,0 +1,19 @@
+#compdef quorvane-info
+# zsh completion for quorvane-info: options, then folders and the files whose
+# last three characters (in any case) choose a reader; any file once -r,
+# --by-content or --identify is given.
+
+local files='_files -g "*(#i)(art|bmp|cut|dib|gem|gif|hrz|iff|img|jpg|lbm|mac|msp|pcx|pic|ras|rle|tga|tif|wmf|wpg)(-.)"'
+(( ${words[(I)(-r|--recursive|--by-content|--identify)]} )) && files=_files
+
+_arguments -s -S \
+  '--json[print one JSON object per file (JSON Lines)]' \
+  '--offsets[prefix each line with the bytes it was read from]' \
+  '--map[account for every byte of the file]' \
+  '--html[write an HTML page with a byte map of the file]' \
+  '--by-content[choose the reader by the bytes when they tell]' \
+  '--identify[say what each file is by its bytes, one line per file]' \
+  '(-r --recursive)'{-r,--recursive}'[inspect the files of folders and their subfolders]' \
+  '(- *)'{-h,--help}'[show the usage]' \
+  '(- *)--version[show the version]' \
+  "*:file:$files"

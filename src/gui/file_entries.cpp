@@ -1,0 +1,34 @@
+#include "gui/file_entries.h"
+
+#include <algorithm>
+
+#include "gui/folder_reading.h"
+
+namespace quorvane::gui {
+
+FileEntries::FileEntries(QObject* parent) : QAbstractListModel(parent) {}
+
+void FileEntries::SetFolder(const QByteArray& folder) {
+    beginResetModel();
+    folder_ = folder;
+    names_ = ReadFolder(folder).files;
+    endResetModel();
+}
+
+QByteArray FileEntries::Name(const QModelIndex& index) const {
+    return index.isValid() && size_t(index.row()) < names_.size() ? names_[size_t(index.row())] : QByteArray();
+}
+
+QModelIndex FileEntries::Find(const QByteArray& name) const {
+    const auto at = std::find(names_.begin(), names_.end(), name);
+    return at != names_.end() ? index(int(at - names_.begin())) : QModelIndex();
+}
+
+int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
+
+QVariant FileEntries::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    return role == Qt::DisplayRole ? QVariant(ShownName(Name(index))) : QVariant();
+}
+
+}  // namespace quorvane::gui

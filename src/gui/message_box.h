@@ -1,0 +1,36 @@
+// The modal box with one OK button that readers show. Unlike QMessageBox, its
+// text wraps anywhere when a line has no spaces (a 255-character comment is
+// read whole), can be selected and copied with Ctrl+C, and the box is wide
+// enough for the window manager to show its title.
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+
+class QTextEdit;
+
+namespace quorvane::gui {
+
+class MessageBox : public QDialog {
+    Q_OBJECT
+public:
+    MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
+
+    QMessageBox::Icon Icon() const { return icon_; }
+    QString Text() const;
+    QPushButton* OkButton() const { return ok_; }
+
+private:
+    void SizeText();
+    void FitTextTo(int width);
+
+    QMessageBox::Icon icon_;
+    QTextEdit* text_;
+    QPushButton* ok_;
+};
+
+// The width a box needs to show `title` whole beside the window manager's
+// icon and buttons.
+int TitleWidth(const QString& title, const QFont& font);
+
+}  // namespace quorvane::gui

@@ -1,0 +1,113 @@
+// The readers' message box: its text read whole, selected and copied, and its
+// title shown.
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+
+#include "gui/message_box.h"
+
+using namespace quorvane::gui;
+
+namespace {
+QTextEdit* TextOf(MessageBox& box) { return box.findChild<QTextEdit*>(); }
+
+// True when every line of the text is laid out inside the view, none running
+// past its right edge, and the view is no taller than the text (and one line).
+bool ShownWhole(MessageBox& box) {
+    QTextEdit* text = TextOf(box);
+    const QSizeF laidOut = text->document()->size();
+    const int line = text->fontMetrics().height();
+    return laidOut.width() <= text->viewport()->width() + 1 && laidOut.height() <= text->viewport()->height() + 1 &&
+           text->document()->idealWidth() <= text->viewport()->width() + 1 &&
+           text->viewport()->height() <= std::max(laidOut.height(), qreal(line)) + 1;
+}
+}  // namespace
+
+class MessageBoxTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void textIsShownWholeAndWrapsAnywhere_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << "Bad marker";
+        QTest::newRow("255 letters, no space") << QString(255, QLatin1Char('x'));
+        QTest::newRow("long words and lines") << (QString(300, QLatin1Char('y')) + "\n" + QString(40, QLatin1Char('z')) +
+                                                  " word " + QString(200, QLatin1Char('w')));
+    }
+
+    void textIsShownWholeAndWrapsAnywhere() {
+        QFETCH(QString, text);
+        MessageBox box(QMessageBox::NoIcon, QStringLiteral("Comment Extension"), text);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.Text(), text);
+        QVERIFY(ShownWhole(box));
+        QVERIFY(box.screen()->availableGeometry().contains(QRect(QPoint(0, 0), box.frameGeometry().size())));
+        QVERIFY(box.isModal());
+    }
+
+    void textIsSelectedAndCopied() {
+        const QString text = QString(255, QLatin1Char('x')) + QStringLiteral("end");
+        MessageBox box(QMessageBox::Information, QStringLiteral("JPEG Comment"), text);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextEdit* shown = TextOf(box);
+        QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QVERIFY(shown->isReadOnly());
+        shown->setFocus();
+        QTest::keyClick(shown, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QCOMPARE(box.Text(), text);
+    }
+
+    void markupIsShownAsItIs() {
+        MessageBox box(QMessageBox::Information, QStringLiteral("JPEG Comment"), QStringLiteral("<b>made by hand</b>"));
+        QCOMPARE(box.Text(), QStringLiteral("<b>made by hand</b>"));
+    }
+
+    void boxIsWideEnoughForItsTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("warning") << "Quorvane" << "Bad marker";
+        QTest::newRow("JPEG error") << "JPEG Reader" << "Error ocurred";
+        QTest::newRow("JPEG comment") << "JPEG Comment" << "x";
+        QTest::newRow("empty comment") << "Comment Extension" << "";
+    }
+
+    void boxIsWideEnoughForItsTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        MessageBox box(QMessageBox::Warning, title, text);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY2(box.width() >= TitleWidth(title, box.font()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(box.width()).arg(TitleWidth(title, box.font()))));
+        QVERIFY(TitleWidth(title, box.font()) > box.fontMetrics().horizontalAdvance(title) + 100);
+        QVERIFY(TextOf(box)->height() >= box.fontMetrics().height());  // even an empty text keeps a line
+    }
+
+    void okAndEnterCloseTheBox_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space on OK") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void okAndEnterCloseTheBox() {
+        QFETCH(int, key);
+        MessageBox box(QMessageBox::Warning, QStringLiteral("Quorvane"), QStringLiteral("Bad marker"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(QApplication::focusWidget(), box.OkButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_VERIFY(!box.isVisible());
+        QCOMPARE(box.findChildren<QPushButton*>().size(), 1);
+    }
+};
+
+QTEST_MAIN(MessageBoxTest)
+#include "message_box_test.moc"
