@@ -284,7 +284,8 @@ private Q_SLOTS:
         QCOMPARE(tipOf("Bits\t"), QStringLiteral("0x0000001c+2: (past the end of the file)"));
         w.ClickFile("x.mac");
         QCOMPARE(tipOf("Name\t"), QStringLiteral("0x00000001+64: 61 20 6e 61 6d 65 20 6f 66 20 32 30 20 6c 65 74 ..."));
-        QCOMPARE(tipOf("Width\t"), QString());  // every MacPaint picture is that wide: no byte says so
+        // Every MacPaint picture is that wide: no byte says so, and the line has no tooltip.
+        QCOMPARE(w.Lst_Info()->findItems("Width\t", Qt::MatchStartsWith).value(0)->toolTip(), QString());
         QVERIFY(w.prompter.boxes.isEmpty());
     }
 

@@ -49,11 +49,11 @@ void WalkRecords(ReaderState& s, int64_t p) {
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
         if (type == kBitmapRecord)
-            BitmapRecord(s, SpanSince(s, p), 0);
+            BitmapRecord(s, SpanSince(s, q - 1), 0);
         else if (type == kSecondFormBitmapRecord)
-            BitmapRecord(s, SpanSince(s, p), kSecondFormPlacement);
+            BitmapRecord(s, SpanSince(s, q - 1), kSecondFormPlacement);
         else if (type == kColorMapRecord)
-            AppendBare(s, "Color map found", SpanSince(s, p));
+            AppendBare(s, "Color map found", SpanSince(s, q - 1));
         p = q + d;
     } while (p < f.Length() - 1);
 }
