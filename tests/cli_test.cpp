@@ -104,6 +104,35 @@ TEST(Cli, JsonGivesOneObjectPerFileWithEventsInOrder) {
                                 {"events", json::array()}}));
 }
 
+// Keys in their documented order, each event written as it comes.
+TEST(Cli, JsonKeysComeInTheDocumentedOrder) {
+    auto r = RunInfo({"--json", kOs2.string()});
+    EXPECT_TRUE(r.out.starts_with("{\"path\":" + json(kOs2.string()).dump() +
+                                  ",\"reader\":\"BmpInfo\",\"events\":[{\"label\":\"ID\",\"value\":\"BM\",\"spans\":[[0,2]]},"))
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with(",{\"text\":\"Bitmap from OS/2\",\"spans\":[[14,4]]}]}\n")) << r.out;
+
+    TempDir dir;
+    const auto missing = (dir.path() / "gone.bmp").string();
+    EXPECT_EQ(RunInfo({"--json", missing}).out,
+              "{\"path\":" + json(missing).dump() +
+                  ",\"reader\":\"BmpInfo\",\"events\":[{\"message\":\"Cannot open gone.bmp: No such file or "
+                  "directory\",\"title\":\"Quorvane\",\"icon\":\"warning\"}]}\n");
+}
+
+TEST(Cli, OffsetsPrefixEachLineWithItsPrimarySpan) {
+    TempDir dir;
+    // A CUT header: two numbers from the file, then a line no byte gave.
+    const auto cut = dir.Write("tiny.cut", test::Bytes({7, 0, 5, 0, 0, 0})).string();
+    auto r = RunInfo({"--offsets", cut});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "0x00000000+2       Width\t: 7\n"
+              "0x00000002+2       Height\t: 5\n"
+              "                   Palette file\t: No Palette\n");
+    EXPECT_EQ(RunInfo({"--offsets", "--json", cut}).out, RunInfo({"--json", cut}).out);  // it has the spans already
+}
+
 TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
     TempDir dir;
     const auto folder = dir.path() / "pictures";

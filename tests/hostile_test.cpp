@@ -267,6 +267,7 @@ TEST(Hostile, FiveGiBSparseFilesAreWalkedInBoundedMemory) {
     for (const auto& c : SparseCases()) {
         const auto path = WriteSparse(dir.path() / c.name, c.pieces);
         const auto r = RunInfo({path.string()});
+        const auto json = RunInfo({"--json", path.string()});
         fs::remove(path);
         EXPECT_FALSE(r.timedOut) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
@@ -276,6 +277,10 @@ TEST(Hostile, FiveGiBSparseFilesAreWalkedInBoundedMemory) {
         EXPECT_EQ(boxes, c.boxes) << c.name;
         EXPECT_EQ(r.exitCode, c.boxes.empty() ? 0 : 1) << c.name;
         EXPECT_LT(r.peakRssKiB, allowance) << c.name << ": peak memory in KiB";
+
+        EXPECT_FALSE(json.timedOut) << c.name;
+        EXPECT_EQ(json.exitCode, r.exitCode) << c.name;
+        EXPECT_LT(json.peakRssKiB, allowance) << c.name << ": peak memory in KiB with --json";
     }
 }
 
@@ -325,6 +330,26 @@ TEST(Hostile, FiveGiBSparseFilesAreMappedInBoundedMemory) {
                   biggest.at(c.name))
             << c.name;
     }
+}
+
+// --json writes each event as it comes: a small file of a million colour-map
+// records takes no more memory than one of a few.
+TEST(Hostile, JsonOfAMillionEventsStaysInBoundedMemory) {
+    constexpr int kRecords = 1'000'000;
+    std::string records;
+    records.reserve(2 * kRecords);
+    for (int i = 0; i < kRecords; ++i) records += Bytes({14, 0});
+    TempDir dir;
+    const auto path = dir.Write("many.wpg", Bytes({0xFF, 'W', 'P', 'C'}) + Le32(16) + Bytes({1, 22, 1, 0, 0, 0, 0, 0}) +
+                                                records + Bytes({16, 0}));
+    const auto r = RunInfo({"--json", path.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_LT(r.peakRssKiB, MemoryAllowanceKiB()) << "peak memory in KiB";
+    size_t found = 0;
+    for (size_t at = 0; (at = r.out.find("{\"text\":\"Color map found\",\"spans\":[[", at)) != std::string::npos; ++at)
+        ++found;
+    EXPECT_EQ(found, static_cast<size_t>(kRecords));
+    EXPECT_TRUE(r.out.ends_with("{\"text\":\"No Bitmap found\"}]}\n"));
 }
 
 }  // namespace

@@ -106,10 +106,9 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
-    auto* json = app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
+    app.add_flag("--json", opt.json, "Print one JSON object per file (JSON Lines)");
     app.add_flag("--offsets", opt.offsets,
-                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes")
-        ->excludes(json);
+                 "Begin each line with where its value sits in the file: 0xOFFSET+SIZE, in bytes");
     app.add_flag("--map", opt.map,
                  "Account for every byte of each file: what was shown, read, skipped, scanned or left unread");
     app.add_flag("-r,--recursive", opt.recursive,

@@ -26,6 +26,7 @@
 #include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/prompter.h"
+#include "gui/span_tip.h"
 #include "shell/info_command.h"
 
 namespace quorvane::gui {
@@ -265,10 +266,17 @@ void Form1::Inspect(const QByteArray& name) {
     BusyCursor busy;
     Lst_Info->clear();
     Lst_Info->show();
+    tipFile_.reset();
     InspectPath(state_, FormFilePath(Std(folder_), Std(name)));
 }
 
-void Form1::AppendLine(const Line& line) { Lst_Info->addItem(FromUtf8(line.Text())); }
+void Form1::AppendLine(const Line& line) {
+    auto* item = new QListWidgetItem(FromUtf8(line.Text()), Lst_Info);
+    if (line.spans.empty()) return;
+    std::string reason;
+    if (!tipFile_) tipFile_ = BinaryFile::Open(state_.FilePath, reason);
+    if (tipFile_) item->setToolTip(SpanTip(line.spans, *tipFile_));
+}
 
 void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
     prompter_.ShowMessage(this, FromUtf8(ShownText(text)), icon, FromUtf8(title));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "shell/reader_state.h"
 #include "shell/sink.h"
@@ -62,6 +63,8 @@ private:
 
     Prompter& prompter_;
     ReaderState state_;
+    // The inspected file, opened apart from the reader's for the tooltips' bytes.
+    std::unique_ptr<BinaryFile> tipFile_;
     QByteArray folder_;
     qreal fit_ = 1;
 

@@ -21,7 +21,11 @@ inline SpannedText operator+(SpannedText a, std::string_view b) {
     return a;
 }
 inline SpannedText operator+(std::string_view a, SpannedText b) {
-    b.text.insert(0, a);
+    // Built front to back: an insert at the front would move the text and often grow it twice.
+    std::string text;
+    text.reserve(a.size() + b.text.size());
+    text.append(a).append(b.text);
+    b.text = std::move(text);
     return b;
 }
 inline SpannedText operator+(SpannedText a, const SpannedText& b) {

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 #include <cstring>
@@ -257,6 +258,35 @@ private Q_SLOTS:
         QCOMPARE(w.prompter.beeps, 0);
         QVERIFY(w.prompter.boxes.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Hovering over a line shows where its value sits and the bytes there.
+    void hoveringALineShowsWhereItsValueSits() {
+        QByteArray mac(128, '\0');
+        mac.replace(1, 20, "a name of 20 letters");
+        Write(Path("short.bmp"), Bmp(3).left(20));
+        Write(Path("x.mac"), mac);
+        Window w(dir_->path());
+        QTRY_COMPARE(w.FileNames().size(), 5);
+        auto tipOf = [&](const QString& line) {
+            QListWidget* list = w.Lst_Info();
+            const auto items = list->findItems(line, Qt::MatchStartsWith);
+            if (items.isEmpty()) return QStringLiteral("no line %1").arg(line);
+            list->scrollToItem(items.first());
+            const QPoint at = list->visualItemRect(items.first()).center();
+            QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &hover);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        w.ClickFile("short.bmp");
+        QCOMPARE(tipOf("ID\t"), QStringLiteral("0x00000000+2: 42 4d"));
+        QCOMPARE(tipOf("Width\t"), QStringLiteral("0x00000012+4: 03 00 (past the end of the file)"));
+        QCOMPARE(tipOf("Bits\t"), QStringLiteral("0x0000001c+2: (past the end of the file)"));
+        w.ClickFile("x.mac");
+        QCOMPARE(tipOf("Name\t"), QStringLiteral("0x00000001+64: 61 20 6e 61 6d 65 20 6f 66 20 32 30 20 6c 65 74 ..."));
+        // Every MacPaint picture is that wide: no byte says so, and the line has no tooltip.
+        QCOMPARE(w.Lst_Info()->findItems("Width\t", Qt::MatchStartsWith).value(0)->toolTip(), QString());
+        QVERIFY(w.prompter.boxes.isEmpty());
     }
 
     void infoButtonInspectsTheSelectedFile() {

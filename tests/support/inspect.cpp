@@ -11,6 +11,21 @@
 #include "shell/info_command.h"
 #include "shell/shown_bytes.h"
 
+namespace quorvane {
+
+void PrintTo(const Span& span, std::ostream* out) { *out << span.offset << '+' << span.size; }
+
+void PrintTo(const Spans& spans, std::ostream* out) {
+    *out << '[';
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (i) *out << ", ";
+        PrintTo(spans[i], out);
+    }
+    *out << ']';
+}
+
+}  // namespace quorvane
+
 namespace quorvane::test {
 
 void RecordingSink::AppendLine(const Line& line) { events.push_back({false, line, {}}); }
@@ -75,6 +90,7 @@ Result InspectFile(const std::filesystem::path& path, ByteMap* map) {
     r.lines = sink.Lines();
     r.messages = sink.Messages();
     r.transcript = sink.Transcript();
+    r.events = std::move(sink.events);
     r.openFilesAfter = state.Files.OpenCount();
     return r;
 }

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "shell/byte_map.h"
 #include "shell/reader_state.h"
 #include "shell/sink.h"
+
+namespace quorvane {
+// Spans as failures show them: [offset+size, ...].
+void PrintTo(const Span& span, std::ostream* out);
+void PrintTo(const Spans& spans, std::ostream* out);
+}  // namespace quorvane
 
 namespace quorvane::test {
 
@@ -24,6 +31,8 @@ struct Event {
     bool isMessage = false;
     Line line;
     Message message;
+
+    const Spans& Where() const { return isMessage ? message.spans : line.spans; }
 };
 
 class RecordingSink : public Sink {
@@ -56,7 +65,7 @@ struct Result {
     std::vector<std::string> lines;
     std::vector<Message> messages;
     std::vector<std::string> transcript;
-    std::vector<Event> events;
+    std::vector<Event> events;  // with where each came from
     int openFilesAfter = 0;
 };
 

@@ -28,8 +28,8 @@ int64_t RecordDistance(ReaderState& s) {
     return (w1 - 32768) * 65536 + w2 + 5;
 }
 
-// `head` is where the record's type and length sit; the sizes come
-// `sizesAt` bytes after them.
+// `head` is where the record's type and length sit; the sizes start
+// `sizesAt` bytes into its data.
 void BitmapRecord(ReaderState& s, Span head, int64_t sizesAt) {
     s.File()->Skip(sizesAt, "Bitmap placement");
     AppendInfo(s, "Width", Num(GetWordField(s)));
@@ -56,11 +56,11 @@ void WalkRecords(ReaderState& s, int64_t p) {
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
         if (type == kBitmapRecord)
-            BitmapRecord(s, SpanSince(s, p), 0);
+            BitmapRecord(s, SpanSince(s, q - 1), 0);
         else if (type == kSecondFormBitmapRecord)
-            BitmapRecord(s, SpanSince(s, p), kSecondFormPlacement);
+            BitmapRecord(s, SpanSince(s, q - 1), kSecondFormPlacement);
         else if (type == kColorMapRecord)
-            AppendBare(s, "Color map found", SpanSince(s, p));
+            AppendBare(s, "Color map found", SpanSince(s, q - 1));
         p = q + d;
         f.SkipTo(p + 1, RecordDataName(type));
     } while (p < f.Length() - 1);
