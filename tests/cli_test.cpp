@@ -133,6 +133,26 @@ TEST(Cli, OffsetsPrefixEachLineWithItsPrimarySpan) {
     EXPECT_EQ(RunInfo({"--offsets", "--json", cut}).out, RunInfo({"--json", cut}).out);  // it has the spans already
 }
 
+// The map after the lines, as a table or as the last key of each object;
+// a file that is not there has none.
+TEST(Cli, MapFollowsTheLinesAsATableOrAsTheLastKey) {
+    const auto plain = RunInfo({"--map", kBmp.string()});
+    const std::string lines = Expected(kBmp);
+    ASSERT_EQ(plain.out.substr(0, lines.size()), lines);
+    EXPECT_EQ(plain.out.substr(lines.size()),
+              "\n        offset           size  kind     name\n"
+              "             0             54  shown\n"
+              "            54           1064  unread\n");
+
+    const auto r = RunInfo({"--json", "--map", kBmp.string(), "/nonexistent/x.bmp"});
+    const auto objects = JsonLines(r.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["map"], json::parse(R"([{"offset": 0, "size": 54, "kind": "shown"},
+                                                  {"offset": 54, "size": 1064, "kind": "unread"}])"));
+    EXPECT_NE(r.out.find(R"(}],"map":[{)"), std::string::npos) << "the map follows the events";
+    EXPECT_EQ(objects[1]["map"], json::array());
+}
+
 TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
     TempDir dir;
     const auto folder = dir.path() / "pictures";

@@ -1,6 +1,7 @@
 #include "shell/byte_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <set>
 
@@ -57,12 +58,52 @@ bool ByteMap::Extends(const Mark& m) {
         last.end = std::max(last.end, m.end);
         return true;
     }
-    if (resolved_ == marks_.size() && m.start >= last.end) {
+    if (resolved_ != marks_.size()) return false;
+    if (m.start >= last.end) {
         marks_.push_back(m);
         ++resolved_;
         return true;
     }
-    return false;
+    return PaintTail(m);
+}
+
+// A mark over the last few sorted marks (a line's bytes inside the record
+// just read) is painted in place: each byte keeps the stronger use, the
+// earlier mark where they are equal.
+bool ByteMap::PaintTail(const Mark& m) {
+    constexpr size_t kTail = 16;
+    size_t first = marks_.size();
+    while (first > 0 && marks_[first - 1].end > m.start) {
+        if (marks_.size() - first == kTail) return false;
+        --first;
+    }
+    std::array<Mark, 4 * kTail + 2> out;  // each mark splits in at most three, with a piece of `m` before it
+    size_t n = 0;
+    auto emit = [&](int64_t start, int64_t end, const Mark& from) {
+        if (end <= start) return;
+        if (n > 0 && out[n - 1].end == start && out[n - 1].use == from.use && out[n - 1].name == from.name)
+            out[n - 1].end = end;
+        else
+            out[n++] = {start, end, from.name, from.use};
+    };
+    int64_t at = m.start;  // the first byte of `m` not yet placed
+    for (size_t i = first; i < marks_.size(); ++i) {
+        const Mark t = marks_[i];
+        emit(at, std::min(t.start, m.end), m);
+        if (m.use < t.use) {
+            emit(t.start, std::max(t.start, m.start), t);
+            emit(std::max(t.start, m.start), std::min(t.end, m.end), m);
+            emit(std::max(t.start, m.end), t.end, t);
+        } else {
+            emit(t.start, t.end, t);
+        }
+        at = std::max(at, t.end);
+    }
+    emit(at, m.end, m);
+    marks_.resize(first);
+    marks_.insert(marks_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    resolved_ = marks_.size();
+    return true;
 }
 
 void ByteMap::Add(Use use, Span span, RegionName name) {

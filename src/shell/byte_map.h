@@ -93,6 +93,7 @@ private:
 
     uint32_t NameId(RegionName name);
     bool Extends(const Mark& m);
+    bool PaintTail(const Mark& m);
     void Resolve();
 
     int64_t length_ = -1;
