@@ -108,7 +108,8 @@ TEST(Cli, JsonGivesOneObjectPerFileWithEventsInOrder) {
 TEST(Cli, JsonKeysComeInTheDocumentedOrder) {
     auto r = RunInfo({"--json", kOs2.string()});
     EXPECT_TRUE(r.out.starts_with("{\"path\":" + json(kOs2.string()).dump() +
-                                  ",\"reader\":\"BmpInfo\",\"events\":[{\"label\":\"ID\",\"value\":\"BM\",\"spans\":[[0,2]]},"))
+                                  ",\"reader\":\"BmpInfo\",\"content\":\"BmpInfo\",\"confidence\":\"high\","
+                                  "\"events\":[{\"label\":\"ID\",\"value\":\"BM\",\"spans\":[[0,2]]},"))
         << r.out;
     EXPECT_TRUE(r.out.ends_with(",{\"text\":\"Bitmap from OS/2\",\"spans\":[[14,4]]}]}\n")) << r.out;
 
@@ -116,7 +117,8 @@ TEST(Cli, JsonKeysComeInTheDocumentedOrder) {
     const auto missing = (dir.path() / "gone.bmp").string();
     EXPECT_EQ(RunInfo({"--json", missing}).out,
               "{\"path\":" + json(missing).dump() +
-                  ",\"reader\":\"BmpInfo\",\"events\":[{\"message\":\"Cannot open gone.bmp: No such file or "
+                  ",\"reader\":\"BmpInfo\",\"content\":null,\"confidence\":null,"
+                  "\"events\":[{\"message\":\"Cannot open gone.bmp: No such file or "
                   "directory\",\"title\":\"Quorvane\",\"icon\":\"warning\"}]}\n");
 }
 
