@@ -58,6 +58,9 @@ inline SpannedText Hex32(const Field<int32_t>& v) { return {Hex32(v.value), v.sp
 // Lower-cases A..Z only: file endings and names are compared byte by byte.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Bytes of a file read as Windows-1252 text, turned into UTF-8. Zero bytes
 // are kept: the list shows a line up to its first one.
 std::string FileText(std::string_view bytes);
