@@ -19,10 +19,10 @@ struct Line {
     bool bare = false;
     Spans spans;
 
-    static Line Info(std::string label, std::string value, Spans spans = {}) {
+    static Line Info(std::string label, std::string value, const Spans& spans = {}) {
         return {std::move(label), std::move(value), false, spans};
     }
-    static Line Bare(std::string text, Spans spans = {}) { return {{}, std::move(text), true, spans}; }
+    static Line Bare(std::string text, const Spans& spans = {}) { return {{}, std::move(text), true, spans}; }
 
     // The full text as stored in the list, TAB included.
     std::string Text() const { return bare ? value : label + "\t: " + value; }
