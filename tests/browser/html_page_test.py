@@ -8,15 +8,17 @@ Usage: html_page_test.py QUORVANE_INFO FIXTURES_DIR
 import json
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
@@ -36,6 +38,25 @@ def third_party_fixtures():
         found += [os.path.join(path, name) for name in sorted(os.listdir(path))
                   if not name.endswith(('.expected', '.md'))]
     return found
+
+
+def start_chromedriver():
+    """Starts chromedriver on a free loopback port and returns it with its address.
+    Selenium's own start asks for "localhost", which a minimal root may not resolve."""
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        port = probe.getsockname()[1]
+    driver = subprocess.Popen([shutil.which('chromedriver') or '/usr/bin/chromedriver', f'--port={port}'],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    url = f'http://127.0.0.1:{port}'
+    for _ in range(300):
+        try:
+            urllib.request.urlopen(url + '/status', timeout=1).close()
+            return driver, url
+        except OSError:
+            time.sleep(0.1)
+    driver.kill()
+    raise RuntimeError('chromedriver did not start')
 
 
 def events_of(path):
@@ -60,12 +81,14 @@ class HtmlPageInChromium(unittest.TestCase):
                     '--user-data-dir=' + os.path.join(cls.work, 'profile')):
             options.add_argument(arg)
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        service = Service(shutil.which('chromedriver') or '/usr/bin/chromedriver')
-        cls.driver = webdriver.Chrome(service=service, options=options)
+        cls.chromedriver, url = start_chromedriver()
+        cls.driver = webdriver.Remote(command_executor=url, options=options)
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
+        cls.chromedriver.terminate()
+        cls.chromedriver.wait()
         shutil.rmtree(cls.work, ignore_errors=True)
 
     def open_page(self, path):
