@@ -92,7 +92,7 @@ std::vector<fs::path> ThirdPartyFiles() {
 }
 
 // Checks one line of a third-party file against the bytes its primary span holds.
-void CheckValue(const std::string& reader, const std::string& file, const Line& line) {
+void CheckValue(const std::string& reader, const std::string& file, const test::KeptLine& line) {
     const ReaderLabel key{reader, line.label};
     const Span& span = line.spans.Primary();
     const std::string& value = line.value;

@@ -34,8 +34,14 @@ std::string OffsetsColumn(const Spans& spans) {
 }
 
 void PlainSink::AppendLine(const Line& line) {
-    if (offsets_) std::cout << OffsetsColumn(line.spans);
-    std::cout << ShownText(line.Text()) << '\n';
+    // One buffer for every line, and one write a line: walks list millions.
+    text_.clear();
+    if (offsets_) text_ = OffsetsColumn(line.spans);
+    const size_t start = text_.size();
+    line.AppendText(text_);
+    text_.resize(start + ShownText(std::string_view(text_).substr(start)).size());
+    text_ += '\n';
+    std::cout << text_;
 }
 
 void PlainSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {

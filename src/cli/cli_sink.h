@@ -36,6 +36,7 @@ public:
 private:
     std::string name_;
     bool offsets_;
+    std::string text_;
 };
 
 // One JSON object for one file, written as the events come, so memory stays

@@ -83,27 +83,22 @@ void BinaryFile::MapRun() {
     runStart_ = pos;
 }
 
+void BinaryFile::MapSeek(int64_t pos) {
+    MapRun();
+    Move(pos);
+    runStart_ = Pos();
+}
+
 void BinaryFile::MapSkip(int64_t pos, RegionName name) {
     MapRun();
     if (pos > runStart_) map_->Add(ByteMap::Use::Skipped, {runStart_ - 1, pos - runStart_}, name);
-}
-
-void BinaryFile::Seek(int64_t pos) {
-    if (map_) [[unlikely]]
-        MapRun();
     Move(pos);
-    if (map_) [[unlikely]]
-        runStart_ = Pos();
+    runStart_ = Pos();
 }
 
-void BinaryFile::Move(int64_t pos) {
-    pastEnd_ = false;
-    overrun_ = 0;
-    if (pos < 1) pos = length_ + 1;
-    if (pos >= bufPos_ && pos <= bufPos_ + (end_ - buf_)) {
-        cur_ = buf_ + (pos - bufPos_);
-        return;
-    }
+void BinaryFile::Jump(int64_t pos) {
+    // Below 1 lies nowhere: reads there yield 0, as past the end.
+    if (pos < 1) return Move(length_ + 1);
     // A jump elsewhere starts a new run of reads: read small again until the
     // reads show they go on (directories that point all over the file).
     bufPos_ = pos;

@@ -28,14 +28,20 @@ public:
     // The same place as an offset counted from 0, as spans count.
     int64_t Offset() const { return Pos() - 1; }
     // Any position is allowed; one below 1 lies nowhere, so reads there yield 0.
-    void Seek(int64_t pos);
+    void Seek(int64_t pos) {
+        if (map_) [[unlikely]]
+            MapSeek(pos);
+        else
+            Move(pos);
+    }
     // Passes over bytes by a length the file gave: to `pos`, or `count` bytes
     // on. `name` says what they are, for the byte map. To a position before
     // the current one it is a plain Seek.
     void SkipTo(int64_t pos, RegionName name = {}) {
         if (map_) [[unlikely]]
             MapSkip(pos, name);
-        Seek(pos);
+        else
+            Move(pos);
     }
     void Skip(int64_t count, RegionName name = {}) { SkipTo(Pos() + count, name); }
     // True once a read has reached beyond the last byte (reset by Seek).
@@ -68,8 +74,19 @@ private:
     bool Fill();  // loads the buffer at Pos(); false when nothing is left there
     template <class Find> int64_t Scan(Find find);
     template <class Find> int64_t ScanBuffer(Find find);
-    void Move(int64_t pos);  // Seek without the map
+    // Seek without the map: inline while the place is in the buffer, since
+    // walks seek once a record.
+    void Move(int64_t pos) {
+        pastEnd_ = false;
+        overrun_ = 0;
+        if (pos >= bufPos_ && pos <= bufPos_ + (end_ - buf_))
+            cur_ = buf_ + (pos - bufPos_);
+        else
+            Jump(pos);
+    }
+    void Jump(int64_t pos);
     void MapRun();  // the reads since the last boundary
+    void MapSeek(int64_t pos);
     void MapSkip(int64_t pos, RegionName name);
 
     int fd_;

@@ -75,16 +75,16 @@ inline Span SpanSince(const ReaderState& s, int64_t start) { return {start, Next
 
 // Output helpers for the readers. A line that no byte of the file produced
 // (a fixed size, a file found beside it) has no spans.
-inline void AppendInfo(ReaderState& s, std::string label, std::string value, const Spans& spans = {}) {
-    s.Out.AppendLine(Line::Info(std::move(label), std::move(value), spans));
+inline void AppendInfo(ReaderState& s, std::string_view label, std::string_view value, const Spans& spans = kNoSpans) {
+    s.Out.AppendLine(Line::Info(label, value, spans));
 }
-inline void AppendInfo(ReaderState& s, std::string label, SpannedText value) {
-    s.Out.AppendLine(Line::Info(std::move(label), std::move(value.text), value.spans));
+inline void AppendInfo(ReaderState& s, std::string_view label, const SpannedText& value) {
+    s.Out.AppendLine(Line::Info(label, value.text, value.spans));
 }
-inline void AppendBare(ReaderState& s, std::string text, const Spans& spans = {}) {
-    s.Out.AppendLine(Line::Bare(std::move(text), spans));
+inline void AppendBare(ReaderState& s, std::string_view text, const Spans& spans = kNoSpans) {
+    s.Out.AppendLine(Line::Bare(text, spans));
 }
-inline void Warn(ReaderState& s, std::string_view text, const Spans& spans = {}, std::string_view title = kAppTitle) {
+inline void Warn(ReaderState& s, std::string_view text, const Spans& spans = kNoSpans, std::string_view title = kAppTitle) {
     s.Out.ShowMessage(text, Icon::Warning, title, spans);
 }
 

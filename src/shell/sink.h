@@ -13,19 +13,30 @@ enum class Icon { None, Information, Warning };
 
 // One entry of the list: an info line ("label<TAB>: value") or a bare text,
 // with the bytes of the file it came from (none when no byte produced it).
+// It refers to the reader's texts and spans and lives only for the call that
+// hands it over: a sink that keeps a line copies what it keeps, so a walk of
+// millions of lines builds and copies nothing it does not show.
 struct Line {
-    std::string label;
-    std::string value;
-    bool bare = false;
-    Spans spans;
+    std::string_view label;
+    std::string_view value;
+    bool bare;
+    const Spans& spans;
 
-    static Line Info(std::string label, std::string value, const Spans& spans = {}) {
-        return {std::move(label), std::move(value), false, spans};
+    static Line Info(std::string_view label, std::string_view value, const Spans& spans = kNoSpans) {
+        return {label, value, false, spans};
     }
-    static Line Bare(std::string text, const Spans& spans = {}) { return {{}, std::move(text), true, spans}; }
+    static Line Bare(std::string_view text, const Spans& spans = kNoSpans) { return {{}, text, true, spans}; }
 
     // The full text as stored in the list, TAB included.
-    std::string Text() const { return bare ? value : label + "\t: " + value; }
+    std::string Text() const {
+        std::string text;
+        AppendText(text);
+        return text;
+    }
+    void AppendText(std::string& out) const {
+        if (!bare) out.append(label).append("\t: ");
+        out.append(value);
+    }
 };
 
 // What the user sees of a text: everything before its first code 0.

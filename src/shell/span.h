@@ -60,6 +60,9 @@ private:
     uint8_t count_ = 0;
 };
 
+// The spans of an event that no byte of the file produced.
+inline const Spans kNoSpans;
+
 // A value as read from a file, with the bytes it was read from. It converts to
 // the plain value, so it reads and compares like one.
 template <class T>

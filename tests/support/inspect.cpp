@@ -28,7 +28,9 @@ void PrintTo(const Spans& spans, std::ostream* out) {
 
 namespace quorvane::test {
 
-void RecordingSink::AppendLine(const Line& line) { events.push_back({false, line, {}}); }
+void RecordingSink::AppendLine(const Line& line) {
+    events.push_back({false, {std::string(line.label), std::string(line.value), line.bare, line.spans}, {}});
+}
 
 void RecordingSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
     events.push_back({true, {}, {std::string(text), icon, std::string(title), spans}});

@@ -26,10 +26,20 @@ struct Message {
     Spans spans;
 };
 
+// A line as the sink was given it, kept beyond the call.
+struct KeptLine {
+    std::string label;
+    std::string value;
+    bool bare = false;
+    Spans spans;
+
+    std::string Text() const { return Line{label, value, bare, spans}.Text(); }
+};
+
 // One line of the list, or one message box, in the order they came.
 struct Event {
     bool isMessage = false;
-    Line line;
+    KeptLine line;
     Message message;
 
     const Spans& Where() const { return isMessage ? message.spans : line.spans; }

@@ -39,7 +39,7 @@ void MspInfo(ReaderState& s) {
 
     const auto key1 = h.i16(0);
     const auto key2 = h.i16(2);
-    AppendInfo(s, "Windows Version", std::string(MspVersionText(key1, key2)), {key1.span, key2.span});
+    AppendInfo(s, "Windows Version", MspVersionText(key1, key2), {key1.span, key2.span});
     AppendInfo(s, "Width", Num(h.i16(4)));
     AppendInfo(s, "Height", Num(h.i16(6)));
     AppendInfo(s, "Screen Aspect X", Num(h.i16(8)));

@@ -103,7 +103,7 @@ void ControlBlock(ReaderState& s) {
     const auto r = ReadRecord<6>(s);  // GifControlRecord, terminator included
     const auto flags = r.u8(1);
     const auto delay = r.i16(2);
-    AppendInfo(s, "Control block", std::string(kDisposal[flags >> 2 & 7]), flags.span);
+    AppendInfo(s, "Control block", kDisposal[flags >> 2 & 7], flags.span);
     if (flags & 0x02) AppendInfo(s, "User input required, delay for", Num(delay) + " seconds");
     AppendInfo(s, "Delay Time", Num(delay));
     if (flags & 0x01)

@@ -87,7 +87,7 @@ void JfifLines(ReaderState& s, const Record<18>& h) {
     AppendBare(s, "JFIF Image", identifier.span);
     AppendInfo(s, "Version", Num(h.u8(9)) + "." + Num(h.u8(10)));
     const auto units = h.u8(11);
-    AppendInfo(s, "Resolution Units", std::string(units < kDensityUnits.size() ? kDensityUnits[units] : "Unknown"),
+    AppendInfo(s, "Resolution Units", units < kDensityUnits.size() ? kDensityUnits[units] : "Unknown",
                units.span);
     if (units != 0) {
         AppendInfo(s, "XDensity", Num(h.u16be(12)));
@@ -188,7 +188,7 @@ void JpgWalk(ReaderState& s) {
             JpgFrameInfo(s, code);
             if (s.SofAbort) return;
         } else if (const std::string_view* endLine = FindName(kEndMarkers, code)) {
-            AppendBare(s, std::string(*endLine), code.span);
+            AppendBare(s, *endLine, code.span);
             s.File()->EndWalk(code == kStartOfScan ? "Scan data" : "Trailing data");
             return;
         } else if (!(code == kComment ? JpgComment(s) : JpgSkipSegment(s, code))) {

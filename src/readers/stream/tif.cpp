@@ -19,13 +19,6 @@ namespace quorvane {
 
 namespace {
 
-struct TiffDirEntry {
-    Field<int32_t> tag;
-    Field<int32_t> type;
-    Field<int32_t> count;
-    Field<int32_t> value;  // the value itself, or the offset of the values
-};
-
 enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
 
 constexpr int64_t kTextBudgetFloor = 1 << 20;
@@ -37,10 +30,18 @@ void SeekOffset(BinaryFile& f, int32_t offset) { f.Seek(offset < 0 ? f.Length() 
 
 Field<int32_t> Widened(const Field<uint16_t>& f) { return {f.value, f.span}; }
 
-TiffDirEntry EntryFrom(const Record<kEntrySize>& r, bool intel) {
-    if (intel) return {Widened(r.u16(0)), Widened(r.u16(2)), r.i32(4), r.i32(8)};
-    return {Widened(r.u16be(0)), Widened(r.u16be(2)), r.i32be(4), r.i32be(8)};
-}
+// One directory entry as stored; its fields are decoded where they are used,
+// so a directory is kept at little more than its own size.
+struct TiffDirEntry {
+    Record<kEntrySize> raw;
+    bool intel;
+
+    Field<int32_t> tag() const { return Widened(intel ? raw.u16(0) : raw.u16be(0)); }
+    Field<int32_t> type() const { return Widened(intel ? raw.u16(2) : raw.u16be(2)); }
+    Field<int32_t> count() const { return intel ? raw.i32(4) : raw.i32be(4); }
+    // The value itself, or the offset of the values.
+    Field<int32_t> value() const { return intel ? raw.i32(8) : raw.i32be(8); }
+};
 
 // The directory's `number` entries, read before any value, since rendering
 // values seeks. Entries that start past the end of the file are zero bytes,
@@ -52,11 +53,11 @@ std::vector<TiffDirEntry> ReadDirectory(ReaderState& s, int32_t number) {
     const int64_t kept = std::min<int64_t>(number, (bytesLeft + int64_t{kEntrySize} - 1) / int64_t{kEntrySize});
     std::vector<TiffDirEntry> entries;
     entries.reserve(static_cast<size_t>(kept));
-    for (int64_t i = 0; i < kept; ++i) entries.push_back(EntryFrom(ReadRecord<kEntrySize>(s), s.IntelOrder));
+    for (int64_t i = 0; i < kept; ++i) entries.push_back({ReadRecord<kEntrySize>(s), s.IntelOrder});
     return entries;
 }
 
-SpannedText OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value) + "  Length = " + Num(e.count); }
+SpannedText OffsetForm(const TiffDirEntry& e) { return "Offset = " + Num(e.value()) + "  Length = " + Num(e.count()); }
 
 // The text at `offset` up to its zero byte or the end of the file. All texts
 // of a directory draw on one budget, the file's length but at least 1 MiB:
@@ -112,24 +113,26 @@ SpannedText RationalText(ReaderState& s, int32_t offset) {
 // The value with where it sits: in the value field itself, or at the offset
 // the field holds (then the field follows as a second span).
 SpannedText ValueText(ReaderState& s, const TiffDirEntry& e, int64_t& textBudget) {
+    const auto value = e.value();
     // The count field is unsigned in the file: a negative one stands for many values.
-    const bool single = e.count == 0 || e.count == 1;
+    const int32_t count = e.count();
+    const bool single = count == 0 || count == 1;
     // Byte and Unsigned Int values sit at the front of the field as stored.
-    const auto field = static_cast<uint32_t>(e.value);
-    const int64_t front = e.value.span.offset;
+    const auto field = static_cast<uint32_t>(value.value);
+    const int64_t front = value.span.offset;
     SpannedText text;
-    switch (e.type) {
+    switch (e.type()) {
         case kByte:
             return single ? SpannedText{Num(s.IntelOrder ? field & 0xFF : field >> 24), Span{front, 1}} : OffsetForm(e);
-        case kAscii: text = AsciiText(*s.File(), e.value, textBudget); break;
+        case kAscii: text = AsciiText(*s.File(), value, textBudget); break;
         case kUnsignedInt:
             return single ? SpannedText{Num(s.IntelOrder ? field & 0xFFFF : field >> 16), Span{front, 2}}
                           : OffsetForm(e);
-        case kUnsignedLong: return single ? Num(e.value) : OffsetForm(e);
-        case kRational: text = RationalText(s, e.value); break;
+        case kUnsignedLong: return single ? Num(value) : OffsetForm(e);
+        case kRational: text = RationalText(s, value); break;
         default: return {};
     }
-    text.spans.Add(e.value.span);
+    text.spans.Add(value.span);
     return text;
 }
 
@@ -159,11 +162,13 @@ void TifInfo(ReaderState& s) {
 
     int64_t textBudget = std::max<int64_t>(s.File()->Length(), kTextBudgetFloor);
     for (const auto& e : entries) {
-        if (e.tag < kFirstTiffTag || e.tag > kLastTiffTag) continue;
-        AppendInfo(s, "Tag", std::string(s.TagName[static_cast<size_t>(e.tag - kFirstTiffTag)]), e.tag.span);
-        SpannedText type = std::string(TypeName(s, e.type)) + " = " + ValueText(s, e, textBudget);
-        type.spans.Add(e.type.span);
-        AppendInfo(s, "Type", std::move(type));
+        const auto tag = e.tag();
+        if (tag < kFirstTiffTag || tag > kLastTiffTag) continue;
+        AppendInfo(s, "Tag", s.TagName[static_cast<size_t>(tag - kFirstTiffTag)], tag.span);
+        const auto type = e.type();
+        SpannedText typeText = SpannedText{std::string(TypeName(s, type)) + " = "} + ValueText(s, e, textBudget);
+        typeText.spans.Add(type.span);
+        AppendInfo(s, "Type", typeText);
     }
     s.Files.CloseAll();
 }
