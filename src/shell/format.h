@@ -16,10 +16,16 @@ struct SpannedText {
     Spans spans;
 };
 
-inline SpannedText operator+(SpannedText a, std::string_view b) {
+inline SpannedText& operator+=(SpannedText& a, std::string_view b) {
     a.text += b;
     return a;
 }
+inline SpannedText& operator+=(SpannedText& a, const SpannedText& b) {
+    a.text += b.text;
+    a.spans.Add(b.spans);
+    return a;
+}
+inline SpannedText operator+(SpannedText a, std::string_view b) { return std::move(a += b); }
 inline SpannedText operator+(std::string_view a, SpannedText b) {
     // Built front to back: an insert at the front would move the text and often grow it twice.
     std::string text;
@@ -28,11 +34,7 @@ inline SpannedText operator+(std::string_view a, SpannedText b) {
     b.text = std::move(text);
     return b;
 }
-inline SpannedText operator+(SpannedText a, const SpannedText& b) {
-    a.text += b.text;
-    a.spans.Add(b.spans);
-    return a;
-}
+inline SpannedText operator+(SpannedText a, const SpannedText& b) { return std::move(a += b); }
 
 // General number form: decimal, minus sign when negative, nothing else.
 template <class Int>

@@ -161,14 +161,17 @@ void TifInfo(ReaderState& s) {
     const auto entries = ReadDirectory(s, number);
 
     int64_t textBudget = std::max<int64_t>(s.File()->Length(), kTextBudgetFloor);
+    SpannedText type;  // one text for every "Type" line: the walk allocates it once
     for (const auto& e : entries) {
         const auto tag = e.tag();
         if (tag < kFirstTiffTag || tag > kLastTiffTag) continue;
         AppendInfo(s, "Tag", s.TagName[static_cast<size_t>(tag - kFirstTiffTag)], tag.span);
-        const auto type = e.type();
-        SpannedText typeText = SpannedText{std::string(TypeName(s, type)) + " = "} + ValueText(s, e, textBudget);
-        typeText.spans.Add(type.span);
-        AppendInfo(s, "Type", typeText);
+        const auto code = e.type();
+        type.text.assign(TypeName(s, code)).append(" = ");
+        type.spans = {};
+        type += ValueText(s, e, textBudget);
+        type.spans.Add(code.span);
+        AppendInfo(s, "Type", type);
     }
     s.Files.CloseAll();
 }
