@@ -84,7 +84,8 @@ inline void AppendInfo(ReaderState& s, std::string_view label, const SpannedText
 inline void AppendBare(ReaderState& s, std::string_view text, const Spans& spans = kNoSpans) {
     s.Out.AppendLine(Line::Bare(text, spans));
 }
-inline void Warn(ReaderState& s, std::string_view text, const Spans& spans = kNoSpans, std::string_view title = kAppTitle) {
+inline void Warn(ReaderState& s, std::string_view text, const Spans& spans = kNoSpans,
+                 std::string_view title = kAppTitle) {
     s.Out.ShowMessage(text, Icon::Warning, title, spans);
 }
 
