@@ -22,15 +22,6 @@ using test::TempDir;
 
 const fs::path kFixtures = QUORVANE_FIXTURES;
 
-// The third-party files with their expected lines.
-std::vector<fs::path> ThirdPartyFiles() {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(kFixtures))
-        if (e.is_regular_file() && fs::exists(e.path().string() + ".expected")) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -48,7 +39,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(ByContent, ThirdPartyFilesUnderAnyNameGetTheReaderOfTheirRightEnding) {
-    const auto files = ThirdPartyFiles();
+    const auto files = test::ThirdPartyFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& file : files) {
         const Format& format = FormatByEnding(file);

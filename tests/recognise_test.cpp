@@ -152,21 +152,19 @@ TEST(Recognise, StrongEvidenceWinsOverAFit) {
 // Every third-party file fits its own format's evidence and no other's, so
 // none could be misnamed whichever order the checks ran in.
 TEST(Recognise, ThirdPartyFilesFitTheirOwnFormatAlone) {
-    namespace fs = std::filesystem;
     int files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(QUORVANE_FIXTURES)) {
-        if (!e.is_regular_file() || !fs::exists(e.path().string() + ".expected")) continue;
+    for (const auto& path : test::ThirdPartyFiles()) {
         ++files;
-        const std::string bytes = test::ReadFile(e.path());
-        const Format* own = FormatOfReader(FindReader(ExtensionKey(e.path().string()))->name);
+        const std::string bytes = test::ReadFile(path);
+        const Format* own = FormatOfReader(FindReader(ExtensionKey(path.string()))->name);
         for (const Format& f : Formats()) {
             for (Check check : {f.magic, f.fit}) {
                 if (!check) continue;
                 Sample sample(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-                if (&f != own) EXPECT_FALSE(check(sample)) << e.path().filename() << " fits " << f.name;
+                if (&f != own) EXPECT_FALSE(check(sample)) << path.filename() << " fits " << f.name;
             }
         }
-        EXPECT_EQ(Of(bytes).format, own) << e.path().filename();
+        EXPECT_EQ(Of(bytes).format, own) << path.filename();
     }
     EXPECT_GT(files, 40);
 }

@@ -80,17 +80,6 @@ bool IsWholeNumber(const std::string& v) {
     return !v.empty() && v != "-" && digits == std::string::npos;
 }
 
-std::vector<fs::path> ThirdPartyFiles() {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(QUORVANE_FIXTURES)) {
-        fs::path expected = e.path();
-        expected += ".expected";
-        if (e.is_regular_file() && fs::exists(expected)) files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // Checks one line of a third-party file against the bytes its primary span holds.
 void CheckValue(const std::string& reader, const std::string& file, const test::KeptLine& line) {
     const ReaderLabel key{reader, line.label};
@@ -108,7 +97,7 @@ void CheckValue(const std::string& reader, const std::string& file, const test::
 }
 
 TEST(Spans, ThirdPartyFilesPointAtTheBytesOfEveryValue) {
-    for (const auto& path : ThirdPartyFiles()) {
+    for (const auto& path : test::ThirdPartyFiles()) {
         SCOPED_TRACE(fs::relative(path, QUORVANE_FIXTURES).string());
         const std::string file = test::ReadFile(path);
         const auto r = test::InspectFile(path);
