@@ -66,13 +66,15 @@ void JsonSink::BeginEvent() {
     out_ << '{';
 }
 
+void WriteSpansJson(std::ostream& out, const Spans& spans) {
+    if (spans.empty()) return;
+    out << ",\"spans\":[";
+    for (size_t i = 0; i < spans.size(); ++i) out << (i ? ",[" : "[") << spans[i].offset << ',' << spans[i].size << ']';
+    out << ']';
+}
+
 void JsonSink::EndEvent(const Spans& spans) {
-    if (!spans.empty()) {
-        out_ << ",\"spans\":[";
-        for (size_t i = 0; i < spans.size(); ++i)
-            out_ << (i ? ",[" : "[") << spans[i].offset << ',' << spans[i].size << ']';
-        out_ << ']';
-    }
+    WriteSpansJson(out_, spans);
     out_ << '}';
 }
 

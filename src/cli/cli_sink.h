@@ -25,6 +25,9 @@ protected:
 // line has no span.
 std::string OffsetsColumn(const Spans& spans);
 
+// `,"spans":[[offset,size],...]`, nothing when there are none.
+void WriteSpansJson(std::ostream& out, const Spans& spans);
+
 // Lines to stdout as the list shows them, each after its primary span when
 // `offsets`; boxes to stderr at their place.
 class PlainSink : public CountingSink {

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/check_output.h"
 #include "cli/cli_sink.h"
 #include "cli/html_command.h"
 #include "cli/identify.h"
@@ -27,6 +28,7 @@ struct Options {
     bool identify = false;
     bool byContent = false;
     bool html = false;
+    bool check = false;
     std::vector<std::string> files;
 };
 
@@ -65,37 +67,58 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
     return paths;
 }
 
-// Returns the number of warnings the inspection showed.
-int InspectPlain(const std::string& path, cli::ReaderChoice& choice, bool heading, bool first, bool offsets,
-                 ByteMap* map) {
-    if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
-    cli::PlainSink sink(path, offsets);
-    InspectInto(sink, path, choice.chosen, map, std::move(choice.file));
-    if (map) cli::WriteMapTable(std::cout, *map);
-    return sink.warnings;
+// The check of a file after its listing, when asked for; its reads go into
+// the same map, so the structures it walks name the bytes they hold.
+std::optional<cli::CheckResult> RunCheck(bool asked, const std::string& path, const ExtensionRow* row, ByteMap* map) {
+    if (!asked) return std::nullopt;
+    if (!row) {
+        std::cerr << "quorvane-info: " << path << ": no reader serves this name, so it is not checked\n";
+        return cli::CheckResult{};
+    }
+    return check::CheckPath(path, row->check, map);
 }
 
-int InspectJson(const std::string& path, cli::ReaderChoice& choice, ByteMap* map) {
+// The exit status of one file: by the check when it ran, else 1 when the
+// inspection showed a warning.
+int FileStatus(const std::optional<cli::CheckResult>& checked, int warnings) {
+    return checked ? cli::CheckStatus(*checked) : warnings > 0 ? 1 : 0;
+}
+
+int InspectPlain(const Options& opt, const std::string& path, cli::ReaderChoice& choice, bool heading, bool first,
+                 ByteMap* map) {
+    if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
+    cli::PlainSink sink(path, opt.offsets);
+    InspectInto(sink, path, choice.chosen, map, std::move(choice.file));
+    std::cout.flush();  // the check's words on standard error come after the lines
+    const auto checked = RunCheck(opt.check, path, choice.chosen, map);
+    if (checked) cli::WriteCheckPlain(std::cout, *checked);
+    if (map) cli::WriteMapTable(std::cout, *map);
+    return FileStatus(checked, sink.warnings);
+}
+
+int InspectJson(const Options& opt, const std::string& path, cli::ReaderChoice& choice, ByteMap* map) {
     const ExtensionRow* row = choice.chosen;
     cli::JsonSink sink(std::cout, path, row ? row->name : std::string_view(), cli::ContentKeys(choice));
     InspectInto(sink, path, row, map, std::move(choice.file));
+    const auto checked = RunCheck(opt.check, path, row, map);
+    if (checked || map) sink.EndEvents();
+    if (checked) cli::WriteCheckJson(std::cout, *checked);
     if (map) {
-        sink.EndEvents();
         std::cout << R"(,"map":)";
         cli::WriteMapJson(std::cout, *map);
     }
     sink.Finish();
-    return sink.warnings;
+    return FileStatus(checked, sink.warnings);
 }
 
+// Returns the file's exit status.
 int Inspect(const Options& opt, const std::string& path, bool heading, bool first) {
     auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
     cli::SayMismatch(path, choice);
     std::optional<ByteMap> map;
     if (opt.map) map.emplace();
     ByteMap* mapped = map ? &*map : nullptr;
-    return opt.json ? InspectJson(path, choice, mapped)
-                    : InspectPlain(path, choice, heading, first, opt.offsets, mapped);
+    return opt.json ? InspectJson(opt, path, choice, mapped) : InspectPlain(opt, path, choice, heading, first, mapped);
 }
 
 }  // namespace
@@ -116,6 +139,10 @@ int main(int argc, char** argv) {
     app.add_flag("--by-content", opt.byContent,
                  "Choose the reader by the file's bytes when they are recognised, by its ending otherwise");
     app.add_flag("--identify", opt.identify, "Only say which format the bytes of each file are, one line a file");
+    app.add_flag("--check", opt.check,
+                 "After the lines, walk every structure of the file to its end and list what is wrong, "
+                 "then a verdict: sound, warnings or broken")
+        ->excludes("--identify");
     app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes")
         ->excludes("--json")
         ->excludes("--recursive")
@@ -124,7 +151,8 @@ int main(int argc, char** argv) {
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
     app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
     app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
-               "opened or showed a warning, 2 for a usage error.");
+               "opened or showed a warning, 2 for a usage error. With --check: 0 when every file is sound,\n"
+               "1 when any file is broken or could not be checked, 3 when the worst is warnings.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -142,7 +170,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> errors;
     const auto paths = ExpandArguments(opt, errors);
-    int failures = static_cast<int>(errors.size());
+    int status = errors.empty() ? 0 : 1;
     for (const auto& e : errors) std::cerr << "quorvane-info: " << e << '\n';
 
     const bool heading = !opt.json && !opt.identify && (paths.size() > 1 || opt.recursive);
@@ -151,16 +179,16 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (!opt.recursive && fs::is_directory(path, ec) && !FindReader(ExtensionKey(path))) {
             std::cerr << "quorvane-info: " << path << ": Is a directory (use -r to inspect its files)\n";
-            ++failures;
+            status = 1;
             continue;
         }
         if (opt.identify) {
-            failures += cli::Identify(path, opt.json);
+            status = cli::WorseStatus(status, cli::Identify(path, opt.json) > 0 ? 1 : 0);
             continue;
         }
-        failures += Inspect(opt, path, heading, first);
+        status = cli::WorseStatus(status, Inspect(opt, path, heading, first));
         first = false;
     }
     std::cout.flush();
-    return failures > 0 ? 1 : 0;
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/check.h"
 #include "shell/reader_state.h"
 
 namespace quorvane {
@@ -17,6 +18,7 @@ struct ExtensionRow {
     std::string_view key;   // three lower-case characters
     std::string_view name;  // the reader's name, as shown by quorvane-info --json
     ReaderProc reader;
+    check::CheckProc check;  // walks the whole file for what is wrong with it
 };
 
 std::span<const ExtensionRow> ExtensionTable();

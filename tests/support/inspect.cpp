@@ -128,6 +128,33 @@ Result InspectQuiet(const std::string& name, const std::string& bytes, const std
     return r;
 }
 
+std::vector<std::string> Checked::Described() const {
+    std::vector<std::string> out;
+    for (const check::Finding& f : findings) {
+        std::string text = std::string(check::IdName(f.id)) + " " + std::string(check::SeverityName(f.severity)) + " ";
+        text += f.spans.empty() ? "-"
+                                : std::to_string(f.spans.Primary().offset) + "+" + std::to_string(f.spans.Primary().size);
+        out.push_back(text);
+    }
+    return out;
+}
+
+Checked CheckFile(const std::filesystem::path& path, ByteMap* map) {
+    Checked c;
+    const ExtensionRow* row = FindReader(ExtensionKey(path.string()));
+    if (!row) return c;
+    auto found = check::CheckPath(path.string(), row->check, map);
+    if (!found) return c;
+    c.verdict = check::VerdictName(found->GetVerdict());
+    c.findings = found->All();
+    return c;
+}
+
+Checked CheckBytes(const std::string& name, const std::string& bytes) {
+    TempDir dir;
+    return CheckFile(dir.Write(name, bytes));
+}
+
 std::string Bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values) s += static_cast<char>(v);

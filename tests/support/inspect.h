@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/byte_map.h"
+#include "shell/check.h"
 #include "shell/reader_state.h"
 #include "shell/sink.h"
 
@@ -89,6 +90,17 @@ std::vector<std::string> Described(ByteMap& map);
 std::vector<std::string> MapOfBytes(const std::string& name, const std::string& bytes);
 // InspectBytes that also expects `reader` to run, no box, and every file closed.
 Result InspectQuiet(const std::string& name, const std::string& bytes, const std::string& reader);
+
+// The check of a file by the reader its name picks.
+struct Checked {
+    std::string verdict;                    // "sound", "warnings", "broken"; empty when not checked
+    std::vector<check::Finding> findings;
+    // Each finding as "id severity offset+size" (its primary span; no span: "-").
+    std::vector<std::string> Described() const;
+};
+Checked CheckFile(const std::filesystem::path& path, ByteMap* map = nullptr);
+// Writes `bytes` to a file named `name` in a fresh folder and checks it.
+Checked CheckBytes(const std::string& name, const std::string& bytes);
 
 // Bytes from a list of values 0..255, for tiny fixtures: Bytes({0x42, 0x4D}).
 std::string Bytes(std::initializer_list<int> values);

@@ -1,0 +1,62 @@
+#include "cli/check_output.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_sink.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+std::string JsonString(std::string_view text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void WriteCheckPlain(std::ostream& out, const CheckResult& result) {
+    if (!result) {
+        out << "Verdict: not checked\n";
+        return;
+    }
+    for (const check::Finding& f : result->All()) {
+        out << check::SeverityName(f.severity) << ": " << check::IdName(f.id);
+        if (!f.spans.empty()) {
+            const std::string at = OffsetsColumn(f.spans);
+            out << " at " << std::string_view(at).substr(0, at.find(' '));
+        }
+        out << ": " << f.message << '\n';
+    }
+    out << "Verdict: " << check::VerdictName(result->GetVerdict()) << '\n';
+}
+
+void WriteCheckJson(std::ostream& out, const CheckResult& result) {
+    out << R"(,"findings":[)";
+    if (result) {
+        bool first = true;
+        for (const check::Finding& f : result->All()) {
+            out << (first ? "" : ",") << R"({"id":")" << check::IdName(f.id) << R"(","severity":")"
+                << check::SeverityName(f.severity) << R"(","message":)" << JsonString(f.message);
+            WriteSpansJson(out, f.spans);
+            out << '}';
+            first = false;
+        }
+    }
+    out << R"(],"verdict":)";
+    if (result)
+        out << '"' << check::VerdictName(result->GetVerdict()) << '"';
+    else
+        out << "null";
+}
+
+int CheckStatus(const CheckResult& result) {
+    if (!result) return 1;
+    switch (result->GetVerdict()) {
+        case check::Verdict::Sound: return 0;
+        case check::Verdict::Warnings: return 3;
+        case check::Verdict::Broken: break;
+    }
+    return 1;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,8 @@
+// Img: the check of the whole file.
+#include "readers/readers.h"
+
+namespace quorvane {
+
+void ImgCheck(check::CheckState&) {}
+
+}  // namespace quorvane

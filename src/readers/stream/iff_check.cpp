@@ -1,0 +1,8 @@
+// Iff: the check of the whole file.
+#include "readers/readers.h"
+
+namespace quorvane {
+
+void IffCheck(check::CheckState&) {}
+
+}  // namespace quorvane

@@ -1,0 +1,8 @@
+// Tif: the check of the whole file.
+#include "readers/readers.h"
+
+namespace quorvane {
+
+void TifCheck(check::CheckState&) {}
+
+}  // namespace quorvane

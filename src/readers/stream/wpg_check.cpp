@@ -1,0 +1,8 @@
+// Wpg: the check of the whole file.
+#include "readers/readers.h"
+
+namespace quorvane {
+
+void WpgCheck(check::CheckState&) {}
+
+}  // namespace quorvane

@@ -1,0 +1,121 @@
+// The part every format's check shares: findings and their bound, the
+// verdict, and the words for missing and trailing bytes.
+#include <gtest/gtest.h>
+
+#include "shell/check.h"
+#include "support/inspect.h"
+
+namespace quorvane {
+namespace {
+
+using check::Id;
+using check::Severity;
+
+// The check of `bytes` by `proc`, each finding described as the tests of the
+// formats describe theirs.
+std::vector<std::string> Described(const std::string& bytes, check::CheckProc proc, std::string* message = nullptr) {
+    test::TempDir dir;
+    auto found = check::CheckPath(dir.Write("x.bin", bytes).string(), proc, nullptr);
+    EXPECT_TRUE(found);
+    test::Checked c;
+    c.findings = found->All();
+    if (message && !c.findings.empty()) *message = c.findings.front().message;
+    return c.Described();
+}
+
+TEST(Check, TheWorstFindingGivesTheVerdict) {
+    check::Findings f;
+    EXPECT_EQ(f.GetVerdict(), check::Verdict::Sound);
+    f.Add(Id::Padding, "p");
+    EXPECT_EQ(f.GetVerdict(), check::Verdict::Sound);
+    f.Add(Id::BadValue, "v");
+    EXPECT_EQ(f.GetVerdict(), check::Verdict::Warnings);
+    f.Add(Id::BadValue, Severity::Error, "v");
+    EXPECT_EQ(f.GetVerdict(), check::Verdict::Broken);
+}
+
+TEST(Check, PastAThousandOfOneIdOnlyTheNumberIsKept) {
+    check::Findings f;
+    for (int i = 0; i < 1500; ++i) f.Add(Id::BadValue, "v" + std::to_string(i), Span{i, 1});
+    f.Add(Id::Truncated, "t");
+    f.Finish();
+    ASSERT_EQ(f.All().size(), 1002u);
+    const check::Finding& more = f.All().back();
+    EXPECT_EQ(more.id, Id::BadValue);
+    EXPECT_EQ(more.message, "500 more findings of this kind, not listed");
+    EXPECT_EQ(more.spans.Primary(), (Span{1000, 1}));
+}
+
+TEST(Check, IdsAreListedInOrderWithStableNames) {
+    for (size_t i = 0; i < check::kIds.size(); ++i) {
+        EXPECT_EQ(static_cast<size_t>(check::kIds[i].id), i);
+        for (char ch : check::kIds[i].name) EXPECT_TRUE((ch >= 'a' && ch <= 'z') || ch == '-');
+    }
+    EXPECT_EQ(check::IdName(Id::OffsetOutsideFile), "offset-outside-file");
+}
+
+TEST(Check, WordsForNumbersAndPlaces) {
+    EXPECT_EQ(check::Thousands(0), "0");
+    EXPECT_EQ(check::Thousands(4096), "4,096");
+    EXPECT_EQ(check::Thousands(-1234567), "-1,234,567");
+    EXPECT_EQ(check::Bytes(1), "1 byte");
+    EXPECT_EQ(check::Bytes(1200), "1,200 bytes");
+    EXPECT_EQ(check::At(0x1F00), "0x1F00");
+}
+
+TEST(Check, MissingBytesSpanWhatWasExpected) {
+    std::string message;
+    const auto found = Described(std::string(10, 'x'),
+                                 [](check::CheckState& c) {
+                                     EXPECT_TRUE(c.Need("header", 0, 10));
+                                     EXPECT_FALSE(c.Need("strip 3 of 4", 6, 4096));
+                                 },
+                                 &message);
+    EXPECT_EQ(found, (std::vector<std::string>{"truncated error 6+4096"}));
+    EXPECT_EQ(message, "strip 3 of 4 runs past the end of the file: 4,096 bytes from 0x6 expected, 4 present");
+}
+
+TEST(Check, AnOffsetOutsideTheFileSaysWhereItWasGiven) {
+    test::TempDir dir;
+    auto found = check::CheckPath(dir.Write("x.bin", std::string(10, 'x')).string(),
+                                  [](check::CheckState& c) {
+                                      EXPECT_TRUE(c.Inside("the colour map", 2, 8, Span{0, 4}));
+                                      EXPECT_FALSE(c.Inside("the colour map", 8, 8, Span{0, 4}));
+                                      EXPECT_FALSE(c.Inside("the colour map", -1, 1, Span{0, 4}));
+                                  },
+                                  nullptr);
+    ASSERT_EQ(found->All().size(), 2u);
+    EXPECT_EQ(found->All()[0].spans, (Spans{Span{8, 8}, Span{0, 4}}));
+    EXPECT_EQ(found->All()[0].message, "the colour map lies outside the file: 8 bytes at 0x8, the file has 10 bytes");
+}
+
+TEST(Check, WhatFollowsThePictureIsTrailingDataOrPadding) {
+    constexpr auto endsAtFourInBlocksOfEight = [](check::CheckState& c) { c.EndsAt(4, 8); };
+    const std::string picture = "PICT";
+    const struct {
+        std::string tail;
+        std::vector<std::string> found;
+        std::string message;
+    } cases[] = {
+        {"", {}, ""},
+        {std::string(4, '\0'), {"padding note 4+4"},
+         "4 bytes of zeros after the end of the picture pad the file to a multiple of 8 bytes"},
+        {std::string(5, '\0'), {"trailing-data warning 4+5"}, "5 bytes after the end of the picture at 0x4, all zeros"},
+        {"PK\3\4zip", {"trailing-data warning 4+7"}, "7 bytes after the end of the picture at 0x4, beginning as ZIP"},
+        {std::string(2, '\0') + "%PDF-1.4", {"trailing-data warning 4+10"},
+         "10 bytes after the end of the picture at 0x4, 2 bytes of zeros first, then PDF"},
+        {"hello, world\n", {"trailing-data warning 4+13"},
+         "13 bytes after the end of the picture at 0x4, beginning as text"},
+        {std::string("GIF89a\7\0\5\0\0\0\0\x3B", 14), {"trailing-data warning 4+14"},
+         "14 bytes after the end of the picture at 0x4, beginning as GIF"},
+        {"\x01\x02\x03", {"trailing-data warning 4+3"}, "3 bytes after the end of the picture at 0x4"},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(Described(picture + c.tail, endsAtFourInBlocksOfEight, &message), c.found) << c.message;
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
