@@ -138,6 +138,12 @@ struct CheckState {
     // True when `size` bytes from `offset`, as a field given at `field` says,
     // lie in the file; otherwise an `offset-outside-file` error for `what`.
     bool Inside(std::string_view what, int64_t offset, int64_t size, const Spans& field);
+    // The bytes of `span` belong to the structure `name` ("Strip 3", "Scan
+    // data"): the byte map, when one is made, calls them so. Costs nothing
+    // without one, so a check may name every structure it passes.
+    void Claim(Span span, RegionName name) {
+        if (s.Map) s.Map->Add(ByteMap::Use::Skipped, span, name);
+    }
     // The picture's last structure ends before `end`: bytes from there to the
     // end of the file are trailing data, or padding when they are zeros up
     // to the next multiple of `block` bytes (0: no block size).
