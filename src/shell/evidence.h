@@ -1,4 +1,6 @@
-// The evidence for each format, as checks over a sample of the file.
+// The evidence for each format, as checks over a sample of the file. Each
+// format's checks live beside its reader (readers/*/FMT_evidence.cpp); what
+// they share is here.
 #pragma once
 
 #include <optional>
@@ -15,6 +17,14 @@ template <class T, class... U>
 constexpr bool OneOf(T v, U... allowed) {
     return ((v == allowed) || ...);
 }
+
+// The most a check that walks the data looks at.
+inline constexpr size_t kLook = 64 * 1024;
+
+// What a magic number with its fields in range says, and what a header that
+// agrees with the size or the first data says.
+inline Finding Sure(std::string evidence) { return {Confidence::High, std::move(evidence)}; }
+inline Finding Fits(std::string evidence) { return {Confidence::Medium, std::move(evidence)}; }
 
 // Pieces of evidence texts: "7x5", "1 plane", "3 planes".
 inline std::string Size(uint32_t width, uint32_t height) { return Num(width) + "x" + Num(height); }
