@@ -37,6 +37,11 @@ bool LooksText(const ByteView& head) {
 
 }  // namespace
 
+std::optional<Finding> Damaged(const Sample& s, std::string evidence) {
+    if (LooksText(s.Head())) return std::nullopt;
+    return Finding{Confidence::Medium, std::move(evidence)};
+}
+
 bool LooksForeign(const ByteView& head) {
     return LooksText(head) || std::any_of(std::begin(kForeign), std::end(kForeign),
                                           [&](const Signature& sig) { return head.Holds(sig.offset, sig.bytes); });

@@ -25,6 +25,10 @@ inline constexpr size_t kLook = 64 * 1024;
 // agrees with the size or the first data says.
 inline Finding Sure(std::string evidence) { return {Confidence::High, std::move(evidence)}; }
 inline Finding Fits(std::string evidence) { return {Confidence::Medium, std::move(evidence)}; }
+// A magic number whose fields beside it are out of range, as in a damaged
+// file: still of its format, said with what does not fit ("GIF87a, but ...").
+// Text that happens to begin with the magic is not such a file.
+std::optional<Finding> Damaged(const Sample& s, std::string evidence);
 
 // Pieces of evidence texts: "7x5", "1 plane", "3 planes".
 inline std::string Size(uint32_t width, uint32_t height) { return Num(width) + "x" + Num(height); }
@@ -35,6 +39,7 @@ inline std::string Count(int64_t n, std::string_view thing) {
 // Formats with a magic number.
 std::optional<Finding> Jpeg(Sample& s);
 std::optional<Finding> Tiff(Sample& s);
+std::optional<Finding> BigTiff(Sample& s);
 std::optional<Finding> Gif(Sample& s);
 std::optional<Finding> IffIlbm(Sample& s);
 std::optional<Finding> SunRaster(Sample& s);
@@ -44,6 +49,7 @@ std::optional<Finding> PlaceableWmf(Sample& s);
 std::optional<Finding> MacBinaryPaint(Sample& s);
 std::optional<Finding> Bmp(Sample& s);
 std::optional<Finding> Pcx(Sample& s);
+std::optional<Finding> HeaderlessDib(Sample& s);
 
 // Formats without one: header ranges, and agreement with the size or data.
 std::optional<Finding> Targa(Sample& s);

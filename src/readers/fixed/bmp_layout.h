@@ -22,5 +22,12 @@ constexpr bool IsInfoHeaderSize(uint32_t size) {
 // width and height, the others 32-bit ones.
 constexpr int PlanesAt(uint32_t infoSize) { return infoSize == kOs2InfoHeaderSize ? 8 : 12; }
 constexpr int BitsAt(uint32_t infoSize) { return PlanesAt(infoSize) + 2; }
+// Fields of the Windows information headers (40 bytes and longer).
+inline constexpr int kWidthAt = 4, kHeightAt = 8, kCompressionAt = 16, kSizeImageAt = 20, kClrUsedAt = 32;
+
+// Compression 3 (bit fields) in a 40-byte header: three colour masks follow it.
+inline constexpr int kBitFields = 3, kMasksSize = 12;
+// Compression 4 and 5: the pixel data is a whole JPEG or PNG, the bit count 0.
+constexpr bool IsEmbedded(uint32_t compression) { return compression == 4 || compression == 5; }
 
 }  // namespace quorvane::bmp

@@ -30,7 +30,8 @@ std::optional<CutLine> CutLineAt(const ByteView& d, size_t start) {
 
 std::optional<Finding> Cut(Sample& s) {
     const ByteView& h = s.Head();
-    const int16_t width = h.SignedLe16(0), height = h.SignedLe16(2);
+    // Width and height are unsigned: a picture may be up to 65535 wide.
+    const uint16_t width = h.Le16(0), height = h.Le16(2);
     if (!h.Has(0, 6) || width < 1 || height < 1 || h.Le16(4) != 0) return {};
     // Each line: its length, then runs giving `width` pixels and a closing 0.
     const ByteView d = s.Look(6, kLook);

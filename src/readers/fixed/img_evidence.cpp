@@ -22,6 +22,7 @@ size_t GemPlaneRow(const ByteView& d, size_t pos, const GemLayout& g, bool& faul
     for (int done = 0; done < g.rowBytes && pos < d.size();) {
         const uint8_t op = d.U8(pos++);
         if (op == 0x00 || op == 0x80) {
+            if (pos >= d.size()) break;  // the data ends before the count
             const uint8_t n = d.U8(pos++);
             fault = op == 0x00 && n == 0;  // a replication inside a row
             done += op == 0x00 ? n * g.patternLength : n;
@@ -76,9 +77,15 @@ std::optional<Finding> GemImg(Sample& s) {
     const bool wholeFile = s.Size() - data <= static_cast<int64_t>(kLook);
     const GemLayout layout{(width + 7) / 8, planes, pattern};
     auto lines = GemLines(s.Look(data, kLook), layout, height);
-    if (!lines || *lines < std::min<int>(height, 2) || (wholeFile && *lines < height)) return {};
-    return Fits("version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height) + ", " +
-                Count(std::min<int>(*lines, height), "line") + " decode");
+    if (!lines) return {};
+    const std::string seen = "version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height);
+    if (*lines < std::min<int>(height, 2) || (wholeFile && *lines < height)) {
+        // Every operation right, but the data ends early (some writers cut
+        // long rows short): the header alone speaks, weakly.
+        if (!wholeFile) return {};
+        return Finding{Confidence::Low, seen + ", but the data ends after " + Count(*lines, "line")};
+    }
+    return Fits(seen + ", " + Count(std::min<int>(*lines, height), "line") + " decode");
 }
 
 }  // namespace quorvane::evidence

@@ -8,10 +8,12 @@ namespace quorvane::evidence {
 std::optional<Finding> Msp(Sample& s) {
     const ByteView& h = s.Head();
     const bool first = h.Holds(0, "DanM");
-    if (!(first || h.Holds(0, "LinS")) || !h.Has(0, 32)) return {};
+    if (!first && !h.Holds(0, "LinS")) return {};
+    const std::string key = std::string("key ") + (first ? "DanM" : "LinS");
+    if (!h.Has(0, 32)) return Damaged(s, key + ", but the 32-byte header is cut short");
     const uint16_t width = h.Le16(4), height = h.Le16(6);
-    if (width == 0 || height == 0) return {};
-    const std::string seen = std::string("key ") + (first ? "DanM" : "LinS") + ", " + Size(width, height);
+    const std::string seen = key + ", " + Size(width, height);
+    if (width == 0 || height == 0) return Damaged(s, seen + ", but the picture is empty");
 
     // The checksum word makes the first thirteen words XOR to zero.
     uint16_t sum = 0;
@@ -22,11 +24,11 @@ std::optional<Finding> Msp(Sample& s) {
     int64_t expected = 32 + static_cast<int64_t>(height) * ((width + 7) / 8);
     if (!first) {
         const ByteView map = s.Look(32, size_t{2} * height);
-        if (!map.Has(0, size_t{2} * height)) return {};
+        if (!map.Has(0, size_t{2} * height)) return Damaged(s, seen + ", but its row map is cut short");
         expected = 32 + 2 * int64_t{height};
         for (size_t row = 0; row < height; ++row) expected += map.Le16(2 * row);
     }
-    if (expected != s.Size()) return {};
+    if (expected != s.Size()) return Damaged(s, seen + ", but neither the header checksum nor the size adds up");
     return Sure(seen + ", size adds up");
 }
 

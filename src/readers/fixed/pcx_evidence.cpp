@@ -11,7 +11,8 @@ std::optional<Finding> Pcx(Sample& s) {
     const uint8_t version = h.U8(1), encoding = h.U8(2), bits = h.U8(3), planes = h.U8(65);
     if (!OneOf(version, 0, 2, 3, 4, 5) || encoding > 1) return {};
     if (!OneOf(bits, 1, 2, 4, 8) || planes < 1 || planes > 4) return {};
-    const int width = h.SignedLe16(8) - h.SignedLe16(4) + 1, height = h.SignedLe16(10) - h.SignedLe16(6) + 1;
+    // The window's edges are unsigned: a picture may be up to 65535 wide.
+    const int width = h.Le16(8) - h.Le16(4) + 1, height = h.Le16(10) - h.Le16(6) + 1;
     if (width < 1 || height < 1 || h.Le16(66) < (width * bits + 7) / 8) return {};
     return Sure("manufacturer 10, version " + Num(version) + ", " + Count(bits, "bit") + " in " +
                 Count(planes, "plane") + ", " + Size(width, height));

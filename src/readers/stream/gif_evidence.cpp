@@ -32,9 +32,13 @@ bool GifFirstBlockFits(const ByteView& h, size_t pos, int64_t fileSize) {
 std::optional<Finding> Gif(Sample& s) {
     const ByteView& h = s.Head();
     if (!h.Holds(0, "GIF87a") && !h.Holds(0, "GIF89a")) return {};
-    if (!GifFirstBlockFits(h, 13 + GifColourTable(h.U8(10)), s.Size())) return {};
-    return Sure("signature " + std::string(h.Holds(3, "87a") ? "GIF87a" : "GIF89a") + ", screen " +
-                Size(h.Le16(6), h.Le16(8)));
+    const std::string signature = h.Holds(3, "87a") ? "GIF87a" : "GIF89a";
+    const size_t blocks = 13 + GifColourTable(h.U8(10));
+    if (static_cast<int64_t>(blocks) > s.Size())
+        return Damaged(s, signature + ", but the global colour table it flags is not there");
+    if (!GifFirstBlockFits(h, blocks, s.Size()))
+        return Damaged(s, signature + ", but no block starts where the first one should");
+    return Sure("signature " + signature + ", screen " + Size(h.Le16(6), h.Le16(8)));
 }
 
 }  // namespace quorvane::evidence

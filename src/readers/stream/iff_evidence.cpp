@@ -8,9 +8,13 @@ namespace quorvane::evidence {
 std::optional<Finding> IffIlbm(Sample& s) {
     const ByteView& h = s.Head();
     if (!h.Holds(0, "FORM")) return {};
-    if (h.Holds(8, "ILBM")) return Sure("FORM of type ILBM");
-    if (h.Holds(8, "PBM ")) return Sure("FORM of type PBM");
-    return {};
+    const bool ilbm = h.Holds(8, "ILBM");
+    if (!ilbm && !h.Holds(8, "PBM ")) return {};
+    const std::string seen = ilbm ? "FORM of type ILBM" : "FORM of type PBM";
+    const uint32_t size = h.Be32(4);
+    if (size < 4 || size > s.Size() - 8)
+        return Damaged(s, seen + ", but its size of " + Num(size) + " bytes does not fit the file");
+    return Sure(seen);
 }
 
 }  // namespace quorvane::evidence

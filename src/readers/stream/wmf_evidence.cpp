@@ -10,9 +10,10 @@ using namespace std::string_view_literals;
 
 std::optional<Finding> PlaceableWmf(Sample& s) {
     const ByteView& h = s.Head();
-    if (!h.Holds(0, "\xD7\xCD\xC6\x9A"sv) || !h.Has(0, 40)) return {};
+    if (!h.Holds(0, "\xD7\xCD\xC6\x9A"sv)) return {};
     const uint16_t type = h.Le16(22);
-    if ((type != 1 && type != 2) || h.Le16(24) != 9) return {};
+    if (!h.Has(0, 40) || (type != 1 && type != 2) || h.Le16(24) != 9)
+        return Damaged(s, "placeable key 9AC6CDD7, but no metafile header follows it");
     return Sure("placeable key 9AC6CDD7, then a metafile header");
 }
 
