@@ -154,6 +154,7 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"ELF", std::string("\x7F" "ELF\2\1\1\0", 8) + std::string(56, '\0'), ""},
         {"CUT whose line gives one pixel too many", Le16(4) + Le16(2) + Le16(0) + CutLine(5) + CutLine(5), ""},
         {"GEM IMG whose row overflows", GemImg(8) + Bytes({0x80, 3, 1, 2, 3, 0x80, 2, 0, 0}), ""},
+        {"GEM IMG with a replication inside a row", GemImg(8) + Bytes({0x80, 1, 7, 0, 0, 0xFF, 2, 0x80, 1, 7}), ""},
         {"MSP key in text", "DanMark is a small country in the north of Europe, with islands.\n", ""},
         // A Targa of 65x59 at 16 bits is also, byte for byte, an ART picture
         // of 2x3840: two formats fit alike, so neither is named.
@@ -202,6 +203,11 @@ TEST(Recognise, WhatRealWritersMake) {
         // operation right, but the data ends early.
         {"GEM IMG 32,767 wide, cut short", Be16(1) + Be16(8) + Be16(1) + Be16(1) + Be16(372) + Be16(372) +
                                                Be16(32767) + Be16(2) + Bytes({0, 0, 0xFF, 2, 0}),
+         "GEM IMG", Confidence::Low},
+        {"GEM IMG 32,767 wide, a grey pattern cut short", Be16(1) + Be16(8) + Be16(1) + Be16(1) + Be16(372) +
+                                                              Be16(372) + Be16(32767) + Be16(3) +
+                                                              Bytes({0, 0xFF, 0x55, 0x80, 1, 0x54, 0, 0, 0xAA, 0, 0xFF,
+                                                                     0x55, 0x80, 1, 0x54}),
          "GEM IMG", Confidence::Low},
         {"BigTIFF, Intel", bigTiffII, "BigTIFF"},
         {"BigTIFF, Motorola", bigTiffMM, "BigTIFF"},

@@ -45,6 +45,7 @@ write "Sun raster" netpbm to "Sun raster" netpbm pnmtorast rgb.ppm
 write "Sun raster" im convert pal.ppm "sun:Sun raster/im"
 write "GEM IMG" netpbm to "GEM IMG" netpbm pbmtogem bw.pbm
 write "GEM IMG" netpbm-32767 sh -c 'pbmmake -white 32767 2 | pbmtogem > "GEM IMG/netpbm-32767"'
+write "GEM IMG" netpbm-grey-32767 sh -c 'pbmmake -gray 32767 3 | pbmtogem > "GEM IMG/netpbm-grey-32767"'
 write MacPaint netpbm to MacPaint netpbm pbmtomacp bw.pbm
 write ART im convert bw.pbm art:ART/im
 write HRZ im convert rgb.ppm hrz:HRZ/im

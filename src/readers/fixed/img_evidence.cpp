@@ -24,7 +24,9 @@ size_t GemPlaneRow(const ByteView& d, size_t pos, const GemLayout& g, bool& faul
         if (op == 0x00 || op == 0x80) {
             if (pos >= d.size()) break;  // the data ends before the count
             const uint8_t n = d.U8(pos++);
-            fault = op == 0x00 && n == 0;  // a replication inside a row
+            // A vertical replication (00 00 FF) inside a row; a pattern run of 0
+            // repetitions is odd but harmless.
+            fault = op == 0x00 && n == 0 && d.U8(pos) == 0xFF;
             done += op == 0x00 ? n * g.patternLength : n;
             pos += op == 0x00 ? static_cast<size_t>(g.patternLength) : n;
         } else {
