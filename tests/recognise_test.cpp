@@ -161,6 +161,8 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"Targa that is also ART", Targa(2, 65, 59, 16, 15) + std::string(65 * 59 * 2, '\x11'), ""},
         {"DIB one byte short", Dib(7, 5, 24).substr(1), ""},
         {"DIB one byte long", Dib(7, 5, 24) + "x", ""},
+        {"DIB of the largest sizes", Le32(40) + Le32(0x7FFFFFFF) + Le32(0x7FFFFFFF) + Le16(1) + Le16(64) +
+                                         std::string(24, '\0'), ""},
         {"DIB of two planes", Dib(7, 5, 24).replace(12, 2, Le16(2)), ""},
         {"BMP of bit count 0, uncompressed", EmbeddedBmp(4).replace(30, 4, Le32(0)), ""},
         {"PC Paint PIC unpacked, a byte long", PicHeader(0, 0) + Le16(0) + Bytes({0xAA, 0x55, 0}), ""},

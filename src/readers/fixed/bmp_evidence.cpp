@@ -24,8 +24,9 @@ uint32_t InfoHeaderFits(const ByteView& h, size_t at) {
 }
 
 // The bytes a headerless DIB's colour table, masks and pixels take after its
-// information header; 0 when they cannot be told.
-int64_t DibDataSize(const ByteView& h, uint32_t info) {
+// information header; 0 when they cannot be told or could not fit in
+// `fileSize` bytes.
+int64_t DibDataSize(const ByteView& h, uint32_t info, int64_t fileSize) {
     const bool os2 = info == bmp::kOs2InfoHeaderSize;
     const int64_t width = os2 ? h.Le16(4) : static_cast<int32_t>(h.Le32(bmp::kWidthAt));
     const int64_t height = os2 ? h.Le16(6) : std::abs(int64_t{static_cast<int32_t>(h.Le32(bmp::kHeightAt))});
@@ -36,7 +37,11 @@ int64_t DibDataSize(const ByteView& h, uint32_t info) {
     if (used > 256 && bits <= 8) return 0;
     const int64_t colours = bits <= 8 && bits > 0 ? (used ? used : int64_t{1} << bits) : 0;
     int64_t size = colours * (os2 ? 3 : 4) + (info == 40 && compression == bmp::kBitFields ? bmp::kMasksSize : 0);
-    if (compression == 0 || compression == bmp::kBitFields) return size + (width * bits + 31) / 32 * 4 * height;
+    if (compression == 0 || compression == bmp::kBitFields) {
+        const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+        if (rowBytes == 0 || height > fileSize / rowBytes) return 0;  // and the product cannot overflow
+        return size + rowBytes * height;
+    }
     const uint32_t stored = h.Le32(bmp::kSizeImageAt);
     return stored ? size + stored : 0;
 }
@@ -60,7 +65,7 @@ std::optional<Finding> HeaderlessDib(Sample& s) {
     const ByteView& h = s.Head();
     const uint32_t info = InfoHeaderFits(h, 0);
     if (info == 0) return {};
-    const int64_t data = DibDataSize(h, info);
+    const int64_t data = DibDataSize(h, info, s.Size());
     if (data == 0 || s.Size() != info + data) return {};
     return Fits("no file header, information header of " + Num(info) + " bytes, " +
                 Count(h.Le16(bmp::BitsAt(info)), "bit") + ", size fits");
