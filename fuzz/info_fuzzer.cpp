@@ -1,5 +1,6 @@
 // libFuzzer target: the input becomes a file with a reader's ending and goes
 // through the Info command; what the reader shows is checked and thrown away.
+// The same bytes are recognised too, as --identify would.
 //
 // Built once per reader with QUORVANE_FUZZ_READER naming it, and once without
 // it (fuzz_any), where the first input byte picks the row of the extension table.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "shell/info_command.h"
+#include "shell/recognise.h"
 
 namespace quorvane {
 namespace {
@@ -96,6 +99,8 @@ void Inspect(std::string_view key, const uint8_t* data, size_t size) {
     CheckingSink sink;
     ReaderState state(sink);
     InspectPath(state, input.Write(data, size, key));
+    Sample sample(std::span<const uint8_t>(data, size));
+    Recognise(sample);
 }
 
 #ifdef QUORVANE_FUZZ_READER

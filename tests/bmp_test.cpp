@@ -7,6 +7,8 @@ namespace {
 
 using test::Le16;
 using test::Le32;
+using quorvane::Span;
+using quorvane::Spans;
 
 // A BMP header with keyword-like defaults; change what a case needs.
 struct BmpHeader {
@@ -67,6 +69,42 @@ TEST(BmpInfo, ShowsSignedFieldsAndOtherHeaderSizes) {
         ASSERT_EQ(r.lines.size(), 16u);
         EXPECT_EQ(r.lines[c.index], c.line);
     }
+}
+
+// A DIB as the clipboard holds it and ImageMagick writes it: the information
+// header first. It is listed from offset 0 as the others from offset 14.
+TEST(BmpInfo, ListsADibWithoutAFileHeaderFromItsInformationHeader) {
+    const std::string windows = BmpHeader{}.Bytes().substr(14) + std::string(8, '\0');
+    auto r = test::InspectBytes("clip.dib", windows);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"Info Size\t: 40", "Width\t: 640", "Depth\t: 480", "BiPlanes\t: 1",
+                                                 "Bits\t: 8", "BiCompression\t: 0", "BiSizeImage\t: 0",
+                                                 "BiPiXPelsPerMeter\t: 2835", "BiPiYPelsPerMeter\t: 2835",
+                                                 "BiClrUsed\t: 0", "BiClrImportant\t: 0"}));
+    ASSERT_EQ(r.events.size(), 11u);
+    EXPECT_EQ(r.events[0].Where(), Spans(Span{0, 4}));
+    EXPECT_EQ(r.events[4].Where(), Spans(Span{14, 2}));
+    EXPECT_EQ(r.events[10].Where(), Spans(Span{36, 4}));
+
+    const std::string os2 = Le32(12) + Le16(100) + Le16(50) + Le16(1) + Le16(24) + std::string(6, '\0');
+    auto core = test::InspectBytes("os2.dib", os2);
+    EXPECT_EQ(core.lines, (std::vector<std::string>{"Info Size\t: 12", "Width\t: 3276900", "Depth\t: 1572865",
+                                                    "BiPlanes\t: 0", "Bits\t: 0", "Bitmap from OS/2"}));
+}
+
+// Only a known information header size with one plane where the planes sit
+// marks a DIB; anything else is read as a file header, as before.
+TEST(BmpInfo, ReadsAFileHeaderUnlessTheBytesAreADib) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        size_t lines;
+    } cases[] = {
+        {"BM first, whatever follows", BmpHeader{}.Bytes(), 16},
+        {"an unknown information header size", Le32(41) + BmpHeader{}.Bytes().substr(18), 16},
+        {"two planes", BmpHeader{}.Bytes().substr(14, 12) + Le16(2) + std::string(30, '\0'), 16},
+        {"a Windows DIB", BmpHeader{}.Bytes().substr(14), 11},
+    };
+    for (const auto& c : cases) EXPECT_EQ(test::InspectBytes("x.bmp", c.bytes).lines.size(), c.lines) << c.what;
 }
 
 TEST(BmpInfo, EmptyAndShortFilesReadAsZeros) {

@@ -149,6 +149,22 @@ TEST(Identify, JsonGivesReaderFormatConfidenceAndEvidence) {
                          "\"evidence\":\"13x7, size fits one bit a pixel\"}\n");
 }
 
+// BigTIFF is named though no reader lists it: no "content", in either form.
+TEST(Identify, NamesBigTiffThatNoReaderLists) {
+    TempDir dir;
+    const auto big = dir.Write("scan", std::string("II+\0", 4) + test::Le16(8) + test::Le16(0) + test::Le32(16) +
+                                           test::Le32(0) + std::string(10, '\0'))
+                         .string();
+    auto r = RunInfo({"--identify", "--json", big});
+    EXPECT_EQ(r.out, "{\"path\":\"" + big +
+                         "\",\"content\":null,\"confidence\":\"high\",\"format\":\"BigTIFF\","
+                         "\"evidence\":\"byte order II, version 43, first directory at 16\"}\n");
+    EXPECT_EQ(RunInfo({"--identify", big}).out, big + ": BigTIFF (byte order II, version 43, first directory at 16)\n");
+    const json listed = json::parse(RunInfo({"--json", "--by-content", big}).out);
+    EXPECT_TRUE(listed["reader"].is_null());
+    EXPECT_TRUE(listed["content"].is_null());
+}
+
 TEST(Identify, FilesThatCannotBeOpenedFailWithoutBlocking) {
     TempDir dir;
     const auto fifo = (dir.path() / "pipe.gif").string();

@@ -2,6 +2,7 @@
 // near misses that must stay "not recognised".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "shell/recognise.h"
@@ -69,6 +70,28 @@ std::string GemImg(int headerWords) {
 
 const std::string kWpg = Bytes({0xFF, 'W', 'P', 'C'}) + Le32(16) + Bytes({1, 0x16, 1, 0, 0, 0, 0, 0});
 
+// A headerless DIB: a 40-byte information header, then a colour table and
+// rows padded to four bytes, or the stored image size.
+std::string Dib(int width, int height, int bits, int compression = 0, int sizeImage = 0) {
+    const int colours = bits <= 8 && bits > 0 ? 1 << bits : 0;
+    const int rows = compression == 0 ? (width * bits + 31) / 32 * 4 * std::abs(height) : sizeImage;
+    return Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(bits) + Le32(compression) + Le32(sizeImage) +
+           Le32(2835) + Le32(2835) + Le32(0) + Le32(0) + std::string(colours * 4 + rows, '\x11');
+}
+
+// A BMP whose pixel data is a whole JPEG (compression 4) or PNG (5).
+std::string EmbeddedBmp(int compression) {
+    const std::string data = compression == 4 ? Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16}) : "\x89PNG\r\n\x1A\n";
+    return "BM" + Le32(54 + data.size()) + Le32(0) + Le32(54) + Le32(40) + Le32(7) + Le32(5) + Le16(1) + Le16(0) +
+           Le32(compression) + Le32(data.size()) + std::string(16, '\0') + data;
+}
+
+// PCX of a window [0, width - 1] x [0, 1], one bit in one plane.
+std::string Pcx(int width) {
+    std::string h = Bytes({10, 5, 1, 1}) + Le16(0) + Le16(0) + Le16(width - 1) + Le16(1) + std::string(52, '\0');
+    return h + Bytes({0, 1}) + Le16((width + 15) / 16 * 2) + std::string(60, '\0') + std::string(8, '\xC1');
+}
+
 struct Case {
     const char* what;
     std::string bytes;
@@ -117,7 +140,6 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"HRZ size, all zero", std::string(184320, '\0'), ""},
         {"ART one byte short", art.substr(0, art.size() - 1), ""},
         {"TIFF with a broken byte order mark", "IM" + tiff.substr(2), ""},
-        {"TIFF whose directory lies past the end", tiff.substr(0, 4) + Le32(400) + tiff.substr(8), ""},
         {"PNG", Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10}) + Be32(13) + "IHDR" + Be32(1) + Be32(1) +
                     Bytes({8, 2, 0, 0, 0}),
          ""},
@@ -132,12 +154,111 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"ELF", std::string("\x7F" "ELF\2\1\1\0", 8) + std::string(56, '\0'), ""},
         {"CUT whose line gives one pixel too many", Le16(4) + Le16(2) + Le16(0) + CutLine(5) + CutLine(5), ""},
         {"GEM IMG whose row overflows", GemImg(8) + Bytes({0x80, 3, 1, 2, 3, 0x80, 2, 0, 0}), ""},
+        {"GEM IMG with a replication inside a row", GemImg(8) + Bytes({0x80, 1, 7, 0, 0, 0xFF, 2, 0x80, 1, 7}), ""},
         {"MSP key in text", "DanMark is a small country in the north of Europe, with islands.\n", ""},
         // A Targa of 65x59 at 16 bits is also, byte for byte, an ART picture
         // of 2x3840: two formats fit alike, so neither is named.
         {"Targa that is also ART", Targa(2, 65, 59, 16, 15) + std::string(65 * 59 * 2, '\x11'), ""},
+        {"DIB one byte short", Dib(7, 5, 24).substr(1), ""},
+        {"DIB one byte long", Dib(7, 5, 24) + "x", ""},
+        {"DIB of the largest sizes", Le32(40) + Le32(0x7FFFFFFF) + Le32(0x7FFFFFFF) + Le16(1) + Le16(64) +
+                                         std::string(24, '\0'), ""},
+        {"DIB of two planes", Dib(7, 5, 24).replace(12, 2, Le16(2)), ""},
+        {"BMP of bit count 0, uncompressed", EmbeddedBmp(4).replace(30, 4, Le32(0)), ""},
+        {"PC Paint PIC unpacked, a byte long", PicHeader(0, 0) + Le16(0) + Bytes({0xAA, 0x55, 0}), ""},
+        {"PC Paint PIC whose block runs past the end", PicHeader(0, 0) + Le16(2) + Le16(6) + Le16(1) +
+                                                          Bytes({0x80, 0xAA}) + Le16(60) + Le16(1) + Bytes({0x80}),
+         ""},
+        {"WordPerfect document cut short", Bytes({0xFF, 'W', 'P', 'C'}) + Le32(16) + Bytes({1, 0x0A}), ""},
     };
     for (const auto& c : cases) Expect(c);
+}
+
+TEST(Recognise, WhatRealWritersMake) {
+    const std::string cmap = Bytes({0, 1, 1}) + Le16(0) + Le16(256) + Bytes({24}) + Le16(0) + Le16(0) + Le16(9) +
+                             Le16(4) + Bytes({8, 0x20}) + std::string(768 + 36, '\x22');
+    const std::string bigTiffII = std::string("II+\0", 4) + Le16(8) + Le16(0) + Le32(16) + Le32(0) + Le16(0) +
+                                  std::string(12, '\0');
+    const std::string bigTiffMM = std::string("MM\0+", 4) + Be16(8) + Be16(0) + Be32(0) + Be32(16) + Be16(0) +
+                                  std::string(12, '\0');
+    // A CUT line of 40,000 pixels: 314 runs of 127 and one of 122, then the closing 0.
+    std::string wideLine;
+    for (int i = 0; i < 314; ++i) wideLine += Bytes({0x80 | 127, 7});
+    wideLine += Bytes({0x80 | 122, 7, 0});
+    const std::string wideCut = Le16(40000) + Le16(2) + Le16(0) + Repeat(Le16(wideLine.size()) + wideLine, 2);
+    // PIC of 8x2 at one bit: two rows of one byte unpacked, or three blocks.
+    const std::string picBlock = Le16(6) + Le16(1) + Bytes({0x80, 0xAA});
+    const Case cases[] = {
+        {"colour-mapped Targa, 256 entries", cmap, "Targa", Confidence::Medium},
+        {"BMP of an embedded JPEG", EmbeddedBmp(4), "BMP"},
+        {"BMP of an embedded PNG", EmbeddedBmp(5), "BMP"},
+        {"DIB without its file header, 24 bits", Dib(7, 5, 24), "BMP", Confidence::Medium},
+        {"DIB without its file header, 8 bits", Dib(7, -5, 8), "BMP", Confidence::Medium},
+        {"DIB without its file header, run-length", Dib(7, 5, 8, 1, 30), "BMP", Confidence::Medium},
+        {"PCX 40,000 wide", Pcx(40000), "PCX"},
+        {"PCX 65,535 wide", Pcx(65535), "PCX"},
+        {"CUT 40,000 wide", wideCut, "CUT", Confidence::Medium},
+        {"PC Paint PIC unpacked", PicHeader(0, 0) + Le16(0) + Bytes({0xAA, 0x55}), "PC Paint PIC", Confidence::Medium},
+        {"PC Paint PIC of three blocks", PicHeader(0, 0) + Le16(3) + Repeat(picBlock, 3), "PC Paint PIC",
+         Confidence::Medium},
+        // As netpbm writes a white row too long for its run counts: every
+        // operation right, but the data ends early.
+        {"GEM IMG 32,767 wide, cut short", Be16(1) + Be16(8) + Be16(1) + Be16(1) + Be16(372) + Be16(372) +
+                                               Be16(32767) + Be16(2) + Bytes({0, 0, 0xFF, 2, 0}),
+         "GEM IMG", Confidence::Low},
+        {"GEM IMG 32,767 wide, a grey pattern cut short", Be16(1) + Be16(8) + Be16(1) + Be16(1) + Be16(372) +
+                                                              Be16(372) + Be16(32767) + Be16(3) +
+                                                              Bytes({0, 0xFF, 0x55, 0x80, 1, 0x54, 0, 0, 0xAA, 0, 0xFF,
+                                                                     0x55, 0x80, 1, 0x54}),
+         "GEM IMG", Confidence::Low},
+        {"BigTIFF, Intel", bigTiffII, "BigTIFF"},
+        {"BigTIFF, Motorola", bigTiffMM, "BigTIFF"},
+    };
+    for (const auto& c : cases) Expect(c);
+}
+
+// A magic number of four bytes or more names its format even when the fields
+// beside it are out of range, with what does not fit; text never.
+TEST(Recognise, DamagedFilesOfAMagicNumberAreNamedWithMediumConfidence) {
+    const std::string tiff = std::string("II*\0", 4) + Le32(400) + Le16(0) + Le32(0);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* format;
+        const char* evidence;
+    } cases[] = {
+        {"GIF without the colour table it flags", "GIF87a" + Le16(7) + Le16(5) + Bytes({0xF7, 0, 0}) + "\x01\x02", "GIF",
+         "GIF87a, but the global colour table it flags is not there"},
+        {"GIF whose first block is unknown", "GIF89a" + Le16(7) + Le16(5) + Bytes({0, 0, 0, 0x99, 1, 2}), "GIF",
+         "GIF89a, but no block starts where the first one should"},
+        {"TIFF whose directory lies past the end", tiff, "TIFF",
+         "byte order II, version 42, but its first directory at 400 lies outside the file"},
+        {"BigTIFF of four-byte offsets", std::string("II+\0", 4) + Le16(4) + Le16(0) + Le32(16) + Le32(0), "BigTIFF",
+         "byte order II, version 43, but offsets of 4 bytes"},
+        {"Sun raster of depth 7", Be32(0x59A66A95) + Be32(5) + Be32(3) + Be32(7) + Be32(0) + Be32(1) + Be32(0) + Be32(0),
+         "Sun raster", "magic number 59A66A95, 5x3, 7 bits, but no raster has that depth"},
+        {"Sun raster cut short", Be32(0x59A66A95) + Be32(5), "Sun raster",
+         "magic number 59A66A95, but the 32-byte header is cut short"},
+        {"MSP whose size does not add up", MspHeader("DanM", 16, 2, false) + std::string(9, '\xFF'), "MSP",
+         "key DanM, 16x2, but neither the header checksum nor the size adds up"},
+        {"WPG whose first record lies past the end", Bytes({0xFF, 'W', 'P', 'C'}) + Le32(900) +
+                                                        Bytes({1, 0x16, 1, 0, 0, 0, 0, 0}),
+         "WPG", "mark FF WPC, file type 22 (graphics), but its first record at 900 lies outside the file"},
+        {"placeable WMF without a metafile header", Bytes({0xD7, 0xCD, 0xC6, 0x9A}) + std::string(40, '\7'),
+         "Windows metafile", "placeable key 9AC6CDD7, but no metafile header follows it"},
+        {"ILBM longer than the file", "FORM" + Be32(5000) + "ILBM" + "BMHD" + Be32(20), "IFF ILBM",
+         "FORM of type ILBM, but its size of 5000 bytes does not fit the file"},
+        {"text starting GIF87a", "GIF87a is the first version of GIF\n", "", ""},
+        {"text starting DanM", "DanMark\n", "", ""},
+        {"text starting FORM....ILBM", "FORM1234ILBM is an IFF type\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        const Recognition r = Of(c.bytes);
+        EXPECT_EQ(r ? r.format->name : "", c.format) << c.what << ": " << r.finding.evidence;
+        if (!r || !*c.format) continue;
+        EXPECT_EQ(r.finding.confidence, Confidence::Medium) << c.what;
+        EXPECT_EQ(r.finding.evidence, c.evidence) << c.what;
+    }
 }
 
 TEST(Recognise, StrongEvidenceWinsOverAFit) {
@@ -173,9 +294,9 @@ TEST(Recognise, EveryReaderHasItsFormat) {
     for (const ExtensionRow& row : ExtensionTable()) {
         const Format* f = FormatOfReader(row.name);
         ASSERT_NE(f, nullptr) << row.name;
-        EXPECT_EQ(f->Row().name, row.name);
+        EXPECT_EQ(f->Row()->name, row.name);
     }
-    EXPECT_EQ(Formats().size(), 17u);
+    EXPECT_EQ(Formats().size(), 18u);  // and BigTIFF, named but not listed
 }
 
 }  // namespace

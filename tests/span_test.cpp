@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shell/format.h"
+#include "shell/info_command.h"
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -210,6 +211,7 @@ TEST(Spans, PointAtTheBytesBehindEachEvent) {
         {"padded size at its field", "a.iff", "FORM" + Be32(20) + "ILBM" + "CMAP" + Be32(3) + "abc" + Bytes({0}),
          "Color map size", Span{16, 4}},
         {"chunk name", "a.iff", "FORM" + Be32(20) + "ILBM" + "ABCD" + Be32(0), "Chunk Name", Span{12, 4}},
+        {"first record offset", "a.wpg", Wpg(Bytes({16, 0})), "First record offset", Span{4, 4}},
         {"record head", "a.wpg", Wpg(Bytes({14, 3, 0, 0, 0}) + Bytes({16, 0})), "Color map found", Span{16, 2}},
         {"long record head", "a.wpg", Wpg(Bytes({11, 255}) + Le16(6) + Le16(5) + Le16(3) + Le16(1)), "Bitmap found",
          Span{16, 4}},
@@ -222,6 +224,56 @@ TEST(Spans, PointAtTheBytesBehindEachEvent) {
         ASSERT_NE(spans, nullptr) << c.event;
         EXPECT_EQ(*spans, c.spans);
     }
+}
+
+// One small file for every reader, made to give as many of its lines as it
+// can: header fields, and the walks' structural lines.
+std::string EveryLineOf(std::string_view reader) {
+    if (reader == "BmpInfo") return "BM" + Le32(58) + Le32(0) + Le32(54) + Le32(40) + Le32(1) + Le32(1) + Le16(1) +
+                             Le16(24) + std::string(24, '\0') + Bytes({1, 2, 3, 0});
+    if (reader == "PcxInfo") return Bytes({10, 5, 1, 8}) + std::string(124, '\1');
+    if (reader == "TgaInfo") return Bytes({0, 1, 1, 0, 0, 2, 0, 24}) + Le16(0) + Le16(0) + Le16(1) + Le16(1) + Bytes({8, 0x20});
+    if (reader == "RasInfo") return Be32(0x59A66A95) + Be32(1) + Be32(1) + Be32(8) + Be32(2) + Be32(1) + Be32(1) + Be32(0);
+    if (reader == "PicInfo") return Le16(0x1234) + Le16(8) + Le16(2) + Le16(1) + Le16(1) + Bytes({0x01, 0xFF, 'C'}) + Le16(0) + Le16(0);
+    if (reader == "ImgInfo") return Be16(1) + Be16(11) + Be16(3) + Be16(2) + Be16(85) + Be16(85) + Be16(16) + Be16(2) + "XIMG" + Be16(0);
+    if (reader == "MspInfo") return "LinS" + Le16(16) + Le16(2) + std::string(24, '\1');
+    if (reader == "MacInfo") return std::string(1, '\0') + Bytes({3}) + "abc" + std::string(60, '\0') + "PNTGMPNT" + std::string(55, '\0');
+    if (reader == "CutInfo") return Le16(4) + Le16(2) + Le16(0);
+    if (reader == "ArtInfo") return Le16(0) + Le16(16) + Le16(0) + Le16(1) + Le16(0);
+    if (reader == "HrzInfo") return std::string(256 * 240 * 3, '\1');
+    if (reader == "JpgInfo")
+        return Jfif() + Bytes({0xFF, 0xFE}) + Be16(4) + "hi" + Bytes({0xFF, 0xC0}) + Be16(11) + Bytes({8}) + Be16(5) +
+               Be16(7) + Bytes({1, 1, 0x11, 0}) + Bytes({0xFF, 0xDA}) + Be16(8) + Bytes({1, 1, 0, 0, 63, 0}) +
+               Bytes({0xFF, 0xD9});
+    if (reader == "TifInfo") return Tiff(270, 2, 4, 26) + std::string("abc\0", 4);
+    if (reader == "GifInfo")
+        return "GIF89a" + Le16(5) + Le16(3) + Bytes({0x80, 0, 0}) + std::string(6, '\0') + "!" +
+               Bytes({0xF9, 4, 1, 0, 0, 0, 0}) + "!" + Bytes({0xFE, 2}) + "hi" + Bytes({0}) + "," + Le16(0) + Le16(0) +
+               Le16(1) + Le16(1) + Bytes({0, 2, 1, 0, 0}) + ";";
+    if (reader == "IffInfo")
+        return "FORM" + Be32(46) + "ILBM" + "BMHD" + Be32(20) + Be16(1) + Be16(1) + std::string(4, '\0') +
+               Bytes({1, 0, 0, 0}) + std::string(8, '\0') + "CMAP" + Be32(3) + "abc" + Bytes({0}) + "BODY" + Be32(0);
+    if (reader == "WpgInfo") return Wpg(Bytes({14, 3, 0, 0, 0}) + Bytes({11, 6}) + Le16(5) + Le16(3) + Le16(1) + Bytes({16, 0}));
+    if (reader == "WmfInfo") return Le32(0x9AC6CDD7) + std::string(18, '\1') + Le16(1) + Le16(9) + Le16(0x300) + Le32(12) +
+                             Le16(0) + Le32(3) + Le16(0) + Bytes({3, 0, 0, 0, 0, 0});
+    return {};
+}
+
+TEST(Spans, EveryLineWhoseValueComesFromTheFileCarriesOne) {
+    std::set<std::string_view> readers;
+    for (const ExtensionRow& row : ExtensionTable()) {
+        if (!readers.insert(row.name).second) continue;  // a reader's other endings
+        SCOPED_TRACE(std::string(row.key));
+        const std::string bytes = EveryLineOf(row.name);
+        ASSERT_FALSE(bytes.empty()) << "no file for this reader";
+        const auto r = test::InspectBytes("a." + std::string(row.key), bytes);
+        EXPECT_GE(r.events.size(), 3u);
+        for (const auto& e : r.events) {
+            const std::string label = e.isMessage ? e.message.text : e.line.bare ? e.line.value : e.line.label;
+            EXPECT_EQ(e.Where().empty(), kUnspanned.count({r.reader, label}) > 0) << label;
+        }
+    }
+    EXPECT_EQ(readers.size(), 17u);
 }
 
 // A box about no byte of the file, and a line no byte produced, have no span.

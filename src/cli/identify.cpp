@@ -57,7 +57,8 @@ int Identify(const std::string& path, bool json) {
     const bool known = static_cast<bool>(*found);
     if (json) {
         nlohmann::ordered_json out = {{"path", path}};
-        out["content"] = Or(known ? found->format->Row().name : "", known);
+        const ExtensionRow* reader = known ? found->format->Row() : nullptr;
+        out["content"] = Or(reader ? reader->name : "", reader != nullptr);
         out["confidence"] = Or(known ? ConfidenceName(found->finding.confidence) : "", known);
         out["format"] = Or(known ? found->format->name : "", known);
         out["evidence"] = Or(found->finding.evidence, known);
@@ -75,7 +76,7 @@ bool Takes(Collect collect, const std::string& path) {
     if (collect == Collect::ByName) return false;
     std::string reason;
     const auto found = RecogniseFile(path, reason);
-    return found && *found;
+    return found && *found && found->format->Row();
 }
 
 }  // namespace quorvane::cli

@@ -20,7 +20,9 @@ struct ReaderChoice {
     bool byContent = false;                // the bytes chose, where they could
     std::unique_ptr<BinaryFile> file;      // opened to recognise it; for the reader to take
 
-    const ExtensionRow* ByContent() const { return content && *content ? &content->format->Row() : nullptr; }
+    // The reader the bytes point to; null when they are not recognised or name
+    // a format no reader lists.
+    const ExtensionRow* ByContent() const { return content && *content ? content->format->Row() : nullptr; }
     // The bytes chose, against a name that chose another reader.
     bool Mismatch() const { return byContent && byName && ByContent() && byName->reader != ByContent()->reader; }
 };

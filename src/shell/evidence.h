@@ -1,4 +1,6 @@
-// The evidence for each format, as checks over a sample of the file.
+// The evidence for each format, as checks over a sample of the file. Each
+// format's checks live beside its reader (readers/*/FMT_evidence.cpp); what
+// they share is here.
 #pragma once
 
 #include <optional>
@@ -16,6 +18,18 @@ constexpr bool OneOf(T v, U... allowed) {
     return ((v == allowed) || ...);
 }
 
+// The most a check that walks the data looks at.
+inline constexpr size_t kLook = 64 * 1024;
+
+// What a magic number with its fields in range says, and what a header that
+// agrees with the size or the first data says.
+inline Finding Sure(std::string evidence) { return {Confidence::High, std::move(evidence)}; }
+inline Finding Fits(std::string evidence) { return {Confidence::Medium, std::move(evidence)}; }
+// A magic number whose fields beside it are out of range, as in a damaged
+// file: still of its format, said with what does not fit ("GIF87a, but ...").
+// Text that happens to begin with the magic is not such a file.
+std::optional<Finding> Damaged(const Sample& s, std::string evidence);
+
 // Pieces of evidence texts: "7x5", "1 plane", "3 planes".
 inline std::string Size(uint32_t width, uint32_t height) { return Num(width) + "x" + Num(height); }
 inline std::string Count(int64_t n, std::string_view thing) {
@@ -25,6 +39,7 @@ inline std::string Count(int64_t n, std::string_view thing) {
 // Formats with a magic number.
 std::optional<Finding> Jpeg(Sample& s);
 std::optional<Finding> Tiff(Sample& s);
+std::optional<Finding> BigTiff(Sample& s);
 std::optional<Finding> Gif(Sample& s);
 std::optional<Finding> IffIlbm(Sample& s);
 std::optional<Finding> SunRaster(Sample& s);
@@ -34,6 +49,7 @@ std::optional<Finding> PlaceableWmf(Sample& s);
 std::optional<Finding> MacBinaryPaint(Sample& s);
 std::optional<Finding> Bmp(Sample& s);
 std::optional<Finding> Pcx(Sample& s);
+std::optional<Finding> HeaderlessDib(Sample& s);
 
 // Formats without one: header ranges, and agreement with the size or data.
 std::optional<Finding> Targa(Sample& s);

@@ -14,6 +14,7 @@ using namespace evidence;
 constexpr std::array kFormats = {
     Format{"JPEG", "jpg", Jpeg, nullptr},
     Format{"TIFF", "tif", Tiff, nullptr},
+    Format{"BigTIFF", "", BigTiff, nullptr},
     Format{"GIF", "gif", Gif, nullptr},
     Format{"IFF ILBM", "iff", IffIlbm, nullptr},
     Format{"Sun raster", "ras", SunRaster, nullptr},
@@ -21,7 +22,7 @@ constexpr std::array kFormats = {
     Format{"WPG", "wpg", Wpg, nullptr},
     Format{"Windows metafile", "wmf", PlaceableWmf, PlainWmf},
     Format{"MacPaint", "mac", MacBinaryPaint, RawMacPaint},
-    Format{"BMP", "bmp", Bmp, nullptr},
+    Format{"BMP", "bmp", Bmp, HeaderlessDib},
     Format{"PCX", "pcx", Pcx, nullptr},
     Format{"Targa", "tga", nullptr, Targa},
     Format{"GEM IMG", "img", nullptr, GemImg},
@@ -46,7 +47,7 @@ std::span<const Format> Formats() { return kFormats; }
 
 const Format* FormatOfReader(std::string_view readerName) {
     auto it = std::find_if(kFormats.begin(), kFormats.end(),
-                           [&](const Format& f) { return f.Row().name == readerName; });
+                           [&](const Format& f) { return f.Row() && f.Row()->name == readerName; });
     return it == kFormats.end() ? nullptr : &*it;
 }
 

@@ -30,13 +30,15 @@ using Check = std::optional<Finding> (*)(Sample&);
 
 struct Format {
     std::string_view name;  // as said to people: "IFF ILBM"
-    std::string_view key;   // an extension table key whose reader serves it
+    std::string_view key;   // an extension table key whose reader serves it; empty when none does
     Check magic;            // a magic number and the fields around it; null when there is none
     Check fit;              // header ranges, size and first data agreeing; null when magic suffices
-    const ExtensionRow& Row() const { return *FindReader(key); }
+    // The reader that lists it; null for a format that is only named.
+    const ExtensionRow* Row() const { return key.empty() ? nullptr : FindReader(key); }
 };
 
-// The seventeen formats, one for each reader, strongest evidence first.
+// The seventeen formats, one for each reader, and those only named (BigTIFF),
+// strongest evidence first.
 std::span<const Format> Formats();
 // The format a reader serves, found by the reader's name ("TifInfo").
 const Format* FormatOfReader(std::string_view readerName);

@@ -72,7 +72,7 @@ void WpgInfo(ReaderState& s) {
     s.IntelOrder = true;
     if (!OpenFilePath(s)) return;
     const auto h = ReadRecord<16>(s);  // WpgHeader
-    const int32_t firstRecord = h.i32(4);
+    const auto firstRecord = h.i32(4);
     AppendInfo(s, "ID", FileText(h.text(1, 3)));
     AppendInfo(s, "First record offset", Num(firstRecord));
     AppendInfo(s, "Product", Num(h.u8(8)));

@@ -1,0 +1,53 @@
+// CUT: run-length lines that give the width.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "shell/evidence.h"
+
+namespace quorvane::evidence {
+
+namespace {
+
+// The bytes of one run-length line up to and with its closing 0, and the
+// pixels they give; nothing when the line runs off the data.
+struct CutLine {
+    size_t bytes;
+    int pixels;
+};
+std::optional<CutLine> CutLineAt(const ByteView& d, size_t start) {
+    int pixels = 0;
+    for (size_t pos = start; d.Has(pos, 1);) {
+        const uint8_t op = d.U8(pos++);
+        if (op == 0) return CutLine{pos - start, pixels};
+        pixels += op & 0x7F;
+        pos += op & 0x80 ? 1 : op;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Finding> Cut(Sample& s) {
+    const ByteView& h = s.Head();
+    // Width and height are unsigned: a picture may be up to 65535 wide.
+    const uint16_t width = h.Le16(0), height = h.Le16(2);
+    if (!h.Has(0, 6) || width < 1 || height < 1 || h.Le16(4) != 0) return {};
+    // Each line: its length, then runs giving `width` pixels and a closing 0.
+    const ByteView d = s.Look(6, kLook);
+    const bool wholeFile = s.Size() - 6 <= static_cast<int64_t>(kLook);
+    size_t pos = 0;
+    int lines = 0;
+    while (lines < height && d.Has(pos, 2)) {
+        const uint16_t length = d.Le16(pos);
+        auto line = CutLineAt(d, pos + 2);
+        if (!line) break;
+        if ((length != line->bytes && length != line->bytes + 2) || line->pixels != width) return {};
+        pos += 2 + line->bytes;
+        ++lines;
+    }
+    if (lines < std::min<int>(height, 2) || (wholeFile && lines < height)) return {};
+    return Fits(Size(width, height) + ", " + Count(lines, "run-length line") + " of " + Count(width, "pixel"));
+}
+
+}  // namespace quorvane::evidence

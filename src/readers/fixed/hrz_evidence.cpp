@@ -1,0 +1,32 @@
+// HRZ: the exact size, filled with six-bit samples.
+#include <algorithm>
+#include <string>
+
+#include "shell/evidence.h"
+
+namespace quorvane::evidence {
+
+namespace {
+
+bool AllBelow(const ByteView& v, uint8_t limit) {
+    return std::all_of(v.Bytes().begin(), v.Bytes().end(), [limit](uint8_t b) { return b < limit; });
+}
+
+}  // namespace
+
+std::optional<Finding> Hrz(Sample& s) {
+    constexpr int64_t kSize = 256 * 240 * 3;
+    if (s.Size() != kSize) return {};
+    // Six-bit samples: every byte at most 64 (ImageMagick rounds 255 / 4 up),
+    // and not all of them 0.
+    bool lit = false;
+    for (int64_t off = 0; off < kSize; off += kLook) {
+        const ByteView v = s.Look(off, kLook);
+        if (!AllBelow(v, 65)) return {};
+        lit = lit || !AllBelow(v, 1);
+    }
+    if (!lit) return {};
+    return Fits("184320 bytes of six-bit samples");
+}
+
+}  // namespace quorvane::evidence

@@ -1,0 +1,93 @@
+// GEM IMG: a header in range whose first lines decode to the width.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "shell/evidence.h"
+
+namespace quorvane::evidence {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+struct GemLayout {
+    int rowBytes, planes, patternLength;
+};
+
+// Decodes one plane's row at `pos`. Returns the position after it; `fault`
+// is set when the operations overfill the row, and `pos` is left past the
+// data when the data ends first.
+size_t GemPlaneRow(const ByteView& d, size_t pos, const GemLayout& g, bool& fault) {
+    for (int done = 0; done < g.rowBytes && pos < d.size();) {
+        const uint8_t op = d.U8(pos++);
+        if (op == 0x00 || op == 0x80) {
+            if (pos >= d.size()) break;  // the data ends before the count
+            const uint8_t n = d.U8(pos++);
+            // A vertical replication (00 00 FF) inside a row; a pattern run of 0
+            // repetitions is odd but harmless.
+            fault = op == 0x00 && n == 0 && d.U8(pos) == 0xFF;
+            done += op == 0x00 ? n * g.patternLength : n;
+            pos += op == 0x00 ? static_cast<size_t>(g.patternLength) : n;
+        } else {
+            done += op & 0x7F;
+        }
+        if (fault || done > g.rowBytes) {
+            fault = true;
+            return pos;
+        }
+        if (done == g.rowBytes && pos <= d.size()) return pos;
+    }
+    return d.size() + 1;
+}
+
+// Counts the whole lines (all planes) the data decodes to, up to `lines`;
+// nothing when an operation is wrong before the data ends.
+std::optional<int> GemLines(const ByteView& d, const GemLayout& g, int lines) {
+    size_t pos = 0;
+    int done = 0;
+    while (done < lines && pos < d.size()) {
+        int repeat = 1;
+        if (d.Holds(pos, "\0\0\xFF"sv)) {
+            repeat = d.U8(pos + 3);
+            pos += 4;
+        }
+        for (int plane = 0; plane < g.planes; ++plane) {
+            bool fault = false;
+            pos = GemPlaneRow(d, pos, g, fault);
+            if (fault) return std::nullopt;
+            if (pos > d.size()) return done;
+        }
+        done += repeat;
+    }
+    return done;
+}
+
+}  // namespace
+
+std::optional<Finding> GemImg(Sample& s) {
+    const ByteView& h = s.Head();
+    if (!h.Has(0, 16)) return {};
+    const uint16_t version = h.Be16(0), headerWords = h.Be16(2), planes = h.Be16(4), pattern = h.Be16(6);
+    const uint16_t width = h.Be16(12), height = h.Be16(14);
+    if (version < 1 || version > 2 || headerWords < 8 || headerWords > 64) return {};
+    if (headerWords > 9 && !h.Holds(16, "XIMG")) return {};
+    if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return {};
+    if (pattern < 1 || pattern > 8 || width == 0 || height == 0) return {};
+
+    const int64_t data = 2 * int64_t{headerWords};
+    const bool wholeFile = s.Size() - data <= static_cast<int64_t>(kLook);
+    const GemLayout layout{(width + 7) / 8, planes, pattern};
+    auto lines = GemLines(s.Look(data, kLook), layout, height);
+    if (!lines) return {};
+    const std::string seen = "version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height);
+    if (*lines < std::min<int>(height, 2) || (wholeFile && *lines < height)) {
+        // Every operation right, but the data ends early (some writers cut
+        // long rows short): the header alone speaks, weakly.
+        if (!wholeFile) return {};
+        return Finding{Confidence::Low, seen + ", but the data ends after " + Count(*lines, "line")};
+    }
+    return Fits(seen + ", " + Count(std::min<int>(*lines, height), "line") + " decode");
+}
+
+}  // namespace quorvane::evidence

@@ -1,0 +1,44 @@
+// TIFF: a byte-order mark, 42, and a first directory inside the file.
+// BigTIFF (43, eight-byte offsets) is named though no reader lists it.
+#include <string>
+
+#include "shell/evidence.h"
+
+namespace quorvane::evidence {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+std::string ByteOrder(bool intel) { return intel ? "byte order II" : "byte order MM"; }
+
+}  // namespace
+
+std::optional<Finding> Tiff(Sample& s) {
+    const ByteView& h = s.Head();
+    const bool intel = h.Holds(0, "II*\0"sv);
+    if (!intel && !h.Holds(0, "MM\0*"sv)) return {};
+    const uint32_t directory = intel ? h.Le32(4) : h.Be32(4);
+    const std::string seen = ByteOrder(intel) + ", version 42";
+    if (directory < 8 || directory > s.Size() - 2)
+        return Damaged(s, seen + ", but its first directory at " + Num(directory) + " lies outside the file");
+    return Sure(seen + ", first directory at " + Num(directory));
+}
+
+std::optional<Finding> BigTiff(Sample& s) {
+    const ByteView& h = s.Head();
+    const bool intel = h.Holds(0, "II+\0"sv);
+    if (!intel && !h.Holds(0, "MM\0+"sv)) return {};
+    // The size of an offset (8) and a reserved 0, then the first directory's offset.
+    const uint16_t offsetSize = intel ? h.Le16(4) : h.Be16(4), reserved = intel ? h.Le16(6) : h.Be16(6);
+    const uint64_t directory =
+        intel ? h.Le32(8) | uint64_t{h.Le32(12)} << 32 : uint64_t{h.Be32(8)} << 32 | h.Be32(12);
+    const std::string seen = ByteOrder(intel) + ", version 43";
+    if (!h.Has(0, 16) || offsetSize != 8 || reserved != 0)
+        return Damaged(s, seen + ", but offsets of " + Count(offsetSize, "byte"));
+    if (directory < 16 || directory > static_cast<uint64_t>(s.Size()) - 2)
+        return Damaged(s, seen + ", but its first directory at " + Num(directory) + " lies outside the file");
+    return Sure(seen + ", first directory at " + Num(directory));
+}
+
+}  // namespace quorvane::evidence
