@@ -31,6 +31,7 @@
 #include "gui/folder_tree.h"
 #include "gui/form1.h"
 #include "gui/info_line_delegate.h"
+#include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/message_box.h"
 #include "gui/prompter.h"
@@ -279,13 +280,15 @@ private Q_SLOTS:
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         w.ClickFile("short.bmp");
-        QCOMPARE(tipOf("ID\t"), QStringLiteral("0x00000000+2: 42 4d"));
-        QCOMPARE(tipOf("Width\t"), QStringLiteral("0x00000012+4: 03 00 (past the end of the file)"));
-        QCOMPARE(tipOf("Bits\t"), QStringLiteral("0x0000001c+2: (past the end of the file)"));
+        QCOMPARE(tipOf("ID\t"), QStringLiteral("value at 0x00000000+2: 42 4d  BM"));
+        QCOMPARE(tipOf("Width\t"), QString::fromUtf8("value at 0x00000012+4: 03 00  \u00b7\u00b7 (past the end of the file)"));
+        QCOMPARE(tipOf("Bits\t"), QStringLiteral("value at 0x0000001c+2: (past the end of the file)"));
         w.ClickFile("x.mac");
-        QCOMPARE(tipOf("Name\t"), QStringLiteral("0x00000001+64: 61 20 6e 61 6d 65 20 6f 66 20 32 30 20 6c 65 74 ..."));
+        QCOMPARE(tipOf("Name\t"),
+                 QStringLiteral("value at 0x00000001+64: 61 20 6e 61 6d 65 20 6f 66 20 32 30 20 6c 65 74 ...  a name of 20 let"));
         // Every MacPaint picture is that wide: no byte says so, and the line has no tooltip.
-        QCOMPARE(w.Lst_Info()->findItems("Width\t", Qt::MatchStartsWith).value(0)->toolTip(), QString());
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        QCOMPARE(lines->TipOf(lines->row(lines->findItems("Width\t", Qt::MatchStartsWith).value(0))), QString());
         QVERIFY(w.prompter.boxes.isEmpty());
     }
 
@@ -646,14 +649,32 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(deep));
         Window w(deep);
         const QModelIndex current = w.Dir1()->currentIndex();
-        const QRect row = w.Dir1()->visualRect(current);
-        const int nameWidth = w.Dir1()->fontMetrics().horizontalAdvance(current.data().toString());
-        QVERIFY2(row.left() >= 0 && row.left() + nameWidth < w.Dir1()->viewport()->width(),
-                 qPrintable(QStringLiteral("row at %1, name %2 wide").arg(row.left()).arg(nameWidth)));
-        QVERIFY(row.top() >= 0 && row.bottom() < w.Dir1()->viewport()->height());
+        QVERIFY(current.isValid());
+        QVERIFY(current.row() >= 0 && w.Dir1()->visualRect(current).bottom() < w.Dir1()->viewport()->height());
+        // Nothing scrolls across: every row, from "/" down to the deepest, starts
+        // in view and has room for a few letters of its name beside its icon.
+        QCOMPARE(w.Dir1()->horizontalScrollBar()->maximum(), 0);
+        const int room = w.Dir1()->iconSize().width() + 4 * w.Dir1()->fontMetrics().averageCharWidth();
+        auto rowsShowNames = [&] {
+            for (QModelIndex i = current; i.isValid(); i = i.parent()) {
+                const QRect row = w.Dir1()->visualRect(i);
+                if (row.left() < 0 || row.right() > w.Dir1()->viewport()->width() || row.width() < room) return false;
+            }
+            return true;
+        };
+        QVERIFY(rowsShowNames());
         for (QModelIndex i = current; i.isValid(); i = i.parent())
             QCOMPARE(i.data(Qt::ToolTipRole).toString(), QString::fromUtf8(w.Folders()->Path(i)));
         QCOMPARE(current.data(Qt::ToolTipRole).toString(), deep);
+        // Moving up and down by the keys keeps it so, and an empty folder entered loses its arrow.
+        w.Dir1()->setFocus();
+        QTest::keyClick(w.Dir1(), Qt::Key_Up);
+        QTest::keyClick(w.Dir1(), Qt::Key_Down);
+        QCOMPARE(w.Dir1()->currentIndex(), current);
+        QCOMPARE(w.form.Folder(), Bytes(deep));
+        QVERIFY(rowsShowNames());
+        QCOMPARE(w.Dir1()->horizontalScrollBar()->value(), 0);
+        QVERIFY(!w.Folders()->hasChildren(current));
     }
 
     void darkThemeLinesReadWellWithOrWithoutFocus() {
