@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QToolTip>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 
 #include "gui/info_line_delegate.h"
 #include "gui/span_tip.h"
@@ -12,9 +16,20 @@
 
 namespace quorvane::gui {
 
+namespace {
+// Kerning narrows most pairs of letters; the few it widens, by far less than this.
+constexpr qreal kKerningRoom = 1.1;
+}  // namespace
+
 InfoList::InfoList(QWidget* parent) : QListWidget(parent) {
+    // Every row as high and as wide as the rest: the list lays out a walk's
+    // hundred thousand lines without measuring each (see Measure).
+    setUniformItemSizes(true);
     // Lines cleared by any means take their places with them.
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { spans_.resize(size_t(count())); });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        spans_.resize(size_t(count()));
+        widest_ = 0;
+    });
 }
 
 void InfoList::Begin(std::string path) {
@@ -25,16 +40,47 @@ void InfoList::Begin(std::string path) {
 
 void InfoList::Append(const QString& text, const Spans& spans) {
     spans_.push_back(spans);
-    if (holding_)
+    if (holding_) {
         held_ << text;
-    else
-        addItem(text);
+        return;
+    }
+    Measure({text});
+    addItem(text);
 }
 
 void InfoList::Flush() {
     if (held_.isEmpty()) return;
+    Measure(held_);
     addItems(held_);
     held_.clear();
+}
+
+// Laying a line out costs microseconds, and a walk lists a hundred thousand:
+// only the lines that could be wider than the widest so far are laid out,
+// widest first. A line is at most as wide as its characters' advances (with
+// room for kerning) and a tab stop for each TAB.
+void InfoList::Measure(const QStringList& lines) {
+    const QFontMetricsF metrics(font());
+    std::array<qreal, 256> advance{};
+    for (int c = 0; c < 256; ++c) advance[size_t(c)] = c < 0x20 ? 0 : metrics.horizontalAdvance(QChar(char16_t(c)));
+    const qreal tabStop = TabStopDistance(font());
+    auto atMost = [&](const QString& line) {
+        qreal width = 0;
+        for (const QChar c : ShownLine(line))
+            width += c == QLatin1Char('\t') ? tabStop : c.unicode() < 256 ? advance[c.unicode()] : metrics.maxWidth();
+        return width * kKerningRoom + 1;
+    };
+    std::vector<std::pair<qreal, qsizetype>> bounds;
+    bounds.reserve(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) bounds.emplace_back(atMost(lines[i]), i);
+    std::sort(bounds.begin(), bounds.end(), std::greater<>());
+    const QTextOption option = InfoLineTextOption(font());
+    const int before = widest_;
+    for (const auto& [bound, i] : bounds) {
+        if (bound <= widest_) break;
+        widest_ = std::max(widest_, int(std::ceil(InfoLineWidth(lines[i], font(), option))));
+    }
+    if (widest_ != before) doItemsLayout();
 }
 
 void InfoList::End() {

@@ -14,6 +14,7 @@
 namespace quorvane::gui {
 
 class InfoList : public QListWidget {
+    Q_OBJECT
 public:
     explicit InfoList(QWidget* parent = nullptr);
 
@@ -31,13 +32,19 @@ public:
     // The selected lines (all when none is), one a line; with `places`, each
     // after its primary span as `quorvane-info --offsets` prints it.
     QString Copied(bool places) const;
+    // The width of the widest line, TABs expanded: every row is that wide,
+    // so the list scrolls across to the end of any line.
+    int Widest() const { return widest_; }
 
 protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Measure(const QStringList& lines);
+
     std::string path_;
+    int widest_ = 0;
     std::vector<Spans> spans_;  // one a line, held and added alike
     QStringList held_;
     bool holding_ = false;
