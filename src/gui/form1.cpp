@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusFrame>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -163,6 +164,15 @@ void Form1::CreateControls() {
     Cmd_Info->setAccessibleDescription(tr("Inspect the selected file again"));
     Cmd_Exit->setAccessibleName(tr("Exit"));
     Cmd_Exit->setAccessibleDescription(tr("Close the window"));
+
+    // The lists' own marks of the focus (a frame's tint, a dotted item) are
+    // faint or missing in some themes: the style's focus frame goes around
+    // the list that has the keyboard.
+    auto* focusFrame = Named(new QFocusFrame(this), "FocusFrame");
+    connect(qApp, &QApplication::focusChanged, focusFrame, [this, focusFrame](QWidget*, QWidget* now) {
+        const bool list = now == Dir1 || now == File1 || now == Lst_Info;
+        focusFrame->setWidget(list ? now : nullptr);
+    });
 
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] { CopyLines(false); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,

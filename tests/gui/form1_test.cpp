@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QDir>
+#include <QFocusFrame>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -875,6 +876,21 @@ private Q_SLOTS:
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QString::fromUtf8("value at 0x00000012+4: 03 00 00 00  \u00b7\u00b7\u00b7\u00b7"));
         QCOMPARE(w.Lst_Info()->currentRow(), 6);
+    }
+
+    // The style's focus frame follows the keyboard into each list.
+    void focusIsFramedInEachList() {
+        Window w(dir_->path());
+        auto* frame = Control<QFocusFrame>(w.form, "FocusFrame");
+        for (QWidget* list : std::initializer_list<QWidget*>{w.Dir1(), w.File1(), w.Lst_Info()}) {
+            list->show();
+            list->setFocus();
+            QTRY_COMPARE(frame->widget(), list);
+            QVERIFY(frame->isVisible());
+            QVERIFY(frame->geometry().contains(list->geometry()));
+        }
+        w.Button("Cmd_Info")->setFocus();
+        QTRY_VERIFY(!frame->widget());
     }
 
     void listsAndButtonsHaveAccessibleNames() {
