@@ -100,12 +100,14 @@ Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
     setWindowTitle(QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
     setAcceptDrops(true);
     fit_ = ScreenFit();
-    if (fit_ < 1) {  // before the controls, which take the window's style
+    CreateControls();
+    if (fit_ < 1) {  // a style is not passed on: each control, scroll bars included, takes it
         auto* fitted = new FitStyle(fit_);
         fitted->setParent(this);
         setStyle(fitted);
+        for (QWidget* control : findChildren<QWidget*>()) control->setStyle(fitted);
     }
-    CreateControls();
+    fullIndentation_ = Dir1->indentation();
     SetAppearance();
     PlaceControls();
     OpenFolder(startFolder);
@@ -131,7 +133,6 @@ void Form1::CreateControls() {
     Dir1->header()->setStretchLastSection(true);
     Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Dir1->setTextElideMode(Qt::ElideMiddle);
-    fullIndentation_ = Dir1->indentation();
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::Dir1_Change);
     connect(Dir1, &QTreeView::expanded, this, &Form1::FitIndentation);
     connect(Dir1, &QTreeView::collapsed, this, &Form1::FitIndentation);

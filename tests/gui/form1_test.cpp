@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -755,6 +756,12 @@ private Q_SLOTS:
         auto* exit = w.Button("Cmd_Exit");
         QVERIFY(w.form.rect().contains(QRect(exit->mapTo(&w.form, QPoint(0, 0)), exit->size())));
         QVERIFY(exit->fontMetrics().horizontalAdvance(exit->text()) < exit->width());  // the font shrinks too
+        // And so do the scroll bars and the tree's indentation, with the panes.
+        if (w.form.width() >= qRound(kForm1.width * w.form.logicalDpiX() / qreal(kTwipsPerInch))) return;
+        const int full = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QVERIFY2(w.File1()->verticalScrollBar()->sizeHint().width() < full,
+                 qPrintable(QStringLiteral("%1 of %2").arg(w.File1()->verticalScrollBar()->sizeHint().width()).arg(full)));
+        QVERIFY(w.Dir1()->indentation() < QApplication::style()->pixelMetric(QStyle::PM_TreeViewIndentation));
     }
 
     // Nothing stays open after an inspection, hovering over its lines included:
