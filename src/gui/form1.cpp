@@ -70,7 +70,7 @@ bool AcceptAsCopy(QDropEvent* event) {
 }
 
 // Room kept for a folder's name however deep it lies, in average characters.
-constexpr int kNameRoom = 6;
+constexpr int kNameRoom = 10;
 constexpr int kLeastIndentation = 3;
 
 // The number of levels the tree shows below `parent`, as deep as it is expanded.
