@@ -4,7 +4,8 @@
 //   start FOLDER FILE   the window opened on FILE, until its lines are shown
 //   move FOLDER FILE    FILE reached by Down from the file before it, likewise
 //   burst FOLDER COUNT  CPU of the window while COUNT files are added to FOLDER
-//                       (by another process), until it lists them all
+//                       by another process, one every 10 ms as a copy of
+//                       photographs comes in, until it lists them all
 // Only what every version of the window has is used, so the same program
 // times an older commit too.
 #include <QAbstractItemView>
@@ -13,7 +14,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QProcess>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 
 #include "gui/form1.h"
@@ -58,8 +61,15 @@ void Settle(QWidget& form) {
     QApplication::processEvents();
 }
 
+// Idle for `ms`, handling events as they come (not polling for them).
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void WaitFor(QWidget& form, const std::function<bool()>& done) {
-    while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!done()) Idle(20);
     Settle(form);
 }
 
@@ -104,14 +114,12 @@ int Burst(const QByteArray& folder, int count) {
     QProcess adding;
     adding.setWorkingDirectory(QString::fromLocal8Bit(folder));
     adding.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                        QStringLiteral("i=0; while [ $i -lt %1 ]; do : > added-$i.bmp; i=$((i + 1)); done").arg(count)});
+                                        QStringLiteral("i=0; while [ $i -lt %1 ]; do : > added-$i.bmp; i=$((i + 1)); sleep 0.01; done").arg(count)});
     adding.waitForStarted();
     auto* files = Control<QAbstractItemView>(form, "File1");
     WaitFor(form, [&] { return files->model()->rowCount() == before + count; });
     // And a moment more, for reads still to come.
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Idle(1500);
     adding.waitForFinished();
     clock.Print("burst");
     return 0;

@@ -9,9 +9,11 @@
 namespace quorvane::gui {
 
 namespace {
-// The folder is read again this long after the first change of a burst, and
-// at most this often while changes go on, so a steady stream still shows.
+// The folder is read again once changes have rested this long, and at the
+// latest this long after the first change of a burst, so a steady stream
+// (a slow copy) still shows, once a second.
 constexpr int kRestMs = 150;
+constexpr int kLongestMs = 1000;
 constexpr uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 }  // namespace
@@ -19,7 +21,14 @@ constexpr uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOV
 FolderWatch::FolderWatch(QObject* parent) : QObject(parent), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     rest_.setSingleShot(true);
     rest_.setInterval(kRestMs);
-    connect(&rest_, &QTimer::timeout, this, &FolderWatch::Changed);
+    longest_.setSingleShot(true);
+    longest_.setInterval(kLongestMs);
+    for (QTimer* timer : {&rest_, &longest_})
+        connect(timer, &QTimer::timeout, this, [this] {
+            rest_.stop();
+            longest_.stop();
+            emit Changed();
+        });
     if (fd_ < 0) return;  // no inotify: the lists simply do not follow the disk
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &FolderWatch::Drain);
@@ -31,6 +40,7 @@ FolderWatch::~FolderWatch() {
 
 void FolderWatch::Watch(const QByteArray& folder) {
     rest_.stop();
+    longest_.stop();
     if (fd_ < 0) return;
     if (watch_ >= 0) ::inotify_rm_watch(fd_, watch_);
     watch_ = folder.isEmpty() ? -1 : ::inotify_add_watch(fd_, folder.constData(), kEntryEvents);
@@ -49,8 +59,9 @@ void FolderWatch::Drain() {
             at += ssize_t(sizeof event + event.len);
         }
     }
-    // Timed from the first change of a burst, not pushed on by each one.
-    if (changed && !rest_.isActive()) rest_.start();
+    if (!changed) return;
+    rest_.start();
+    if (!longest_.isActive()) longest_.start();
 }
 
 }  // namespace quorvane::gui

@@ -1,6 +1,7 @@
 // Watches one folder by the bytes of its path (inotify), so a folder whose
 // name is not UTF-8 is followed too. A burst of changes (a copy of a hundred
-// files) is told once, shortly after it began, not once a file.
+// files) is told once it rests (once a second while it goes on), not once
+// a file.
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +22,7 @@ public:
     void Watch(const QByteArray& folder);
 
 signals:
-    // Entries came, went or were renamed: once for the changes of 150 ms.
+    // Entries came, went or were renamed: once a burst, or a second.
     void Changed();
 
 private:
@@ -31,6 +32,7 @@ private:
     int watch_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     QTimer rest_;
+    QTimer longest_;
 };
 
 }  // namespace quorvane::gui
