@@ -1,7 +1,5 @@
 #include "cli/cli_sink.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -16,22 +14,7 @@ std::string JsonText(std::string_view text) {
     return nlohmann::json(std::string(ShownText(text))).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Wide enough for an offset below 4 GiB and a size of up to five digits.
-constexpr int kOffsetsWidth = 18;
-
 }  // namespace
-
-std::string OffsetsColumn(const Spans& spans) {
-    std::string column;
-    if (!spans.empty()) {
-        char text[48];
-        std::snprintf(text, sizeof text, "0x%08" PRIx64 "+%" PRId64, static_cast<uint64_t>(spans.Primary().offset),
-                      spans.Primary().size);
-        column = text;
-    }
-    if (column.size() < kOffsetsWidth) column.resize(kOffsetsWidth, ' ');
-    return column + ' ';
-}
 
 void PlainSink::AppendLine(const Line& line) {
     // One buffer for every line, and one write a line: walks list millions.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/offsets_column.h"
 #include "shell/sink.h"
 
 namespace quorvane::cli {
@@ -20,10 +21,7 @@ protected:
     void Count(Icon icon) { warnings += icon == Icon::Warning; }
 };
 
-// The primary span of a line as `--offsets` shows it ("0x00000012+4"),
-// padded to one width so the lines still read as a table; blanks when the
-// line has no span.
-std::string OffsetsColumn(const Spans& spans);
+using quorvane::OffsetsColumn;
 
 // `,"spans":[[offset,size],...]`, nothing when there are none.
 void WriteSpansJson(std::ostream& out, const Spans& spans);

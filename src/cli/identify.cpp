@@ -16,19 +16,6 @@ void PrintJson(const nlohmann::ordered_json& out) {
 
 }  // namespace
 
-ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognise) {
-    ReaderChoice choice;
-    choice.byName = FindReader(ExtensionKey(path));
-    choice.chosen = choice.byName;
-    choice.byContent = byContent;
-    if (!recognise && !byContent) return choice;
-    std::string reason;
-    choice.file = BinaryFile::Open(path, reason);
-    if (choice.file) choice.content = RecogniseFile(*choice.file);
-    if (byContent && choice.ByContent()) choice.chosen = choice.ByContent();
-    return choice;
-}
-
 void SayMismatch(const std::string& path, const ReaderChoice& choice) {
     if (!choice.Mismatch()) return;
     std::cout.flush();  // keep the remark before the lines of its file

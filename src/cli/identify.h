@@ -2,35 +2,17 @@
 // "content" and "confidence" of --json.
 #pragma once
 
-#include <memory>
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "shell/reader_choice.h"
 #include "shell/recognise.h"
 
 namespace quorvane::cli {
 
-// The reader for one file, by its name and by its bytes.
-struct ReaderChoice {
-    std::optional<Recognition> content;  // null when the file cannot be opened
-    const ExtensionRow* byName = nullptr;
-    const ExtensionRow* chosen = nullptr;  // the reader that runs
-    bool byContent = false;                // the bytes chose, where they could
-    std::unique_ptr<BinaryFile> file;      // opened to recognise it; for the reader to take
-
-    // The reader the bytes point to; null when they are not recognised or name
-    // a format no reader lists.
-    const ExtensionRow* ByContent() const { return content && *content ? content->format->Row() : nullptr; }
-    // The bytes chose, against a name that chose another reader.
-    bool Mismatch() const { return byContent && byName && ByContent() && byName->reader != ByContent()->reader; }
-};
-
-// With `byContent`, the bytes choose when they are recognised, the name
-// otherwise; without, the name alone chooses. `recognise` false skips
-// reading the bytes (the plain listing by name).
-ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognise);
+using quorvane::ChooseReader;
+using quorvane::ReaderChoice;
 
 // "quorvane-info: NAME: the bytes are TIFF, the name says IFF ILBM" on
 // standard error, when the two differ.

@@ -15,7 +15,21 @@ namespace {
 
 const QString kProgram = QStringLiteral("quorvane: ");
 
-Request Fail(const QString& message) { return {{}, false, 2, {}, kProgram + message + '\n'}; }
+// `hint` tells a terminal user what to type instead; a box leaves it out.
+Request Fail(const QString& message, const QString& hint = {}) {
+    Request failed;
+    failed.exitCode = 2;
+    failed.error = kProgram + message + hint + '\n';
+    failed.boxText = message;
+    return failed;
+}
+
+Request Done(const QString& output) {
+    Request done;
+    done.exitCode = 0;
+    done.output = output;
+    return done;
+}
 
 // The paths among the arguments, as given: the parser sees only text, and
 // a name that is not UTF-8 would not survive the trip.
@@ -42,12 +56,19 @@ QList<QByteArray> Arguments(int argc, char** argv) {
 
 Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& currentFolder) {
     QCommandLineParser parser;
+    // "-hello.gif" is an unknown option, not -h followed by more letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Browse folders and list what the header of a graphics file says, one fact a line."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption byContent(
+        QStringLiteral("by-content"),
+        QStringLiteral("Read each file by the format its bytes are recognised as (by its name when they are not), "
+                       "so photo.jpeg is read as JPEG and scan.tiff as TIFF."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(byContent);
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("Folder to open (default: the current folder); a file opens its folder and is inspected."),
@@ -56,11 +77,14 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
     QStringList text;
     for (const QByteArray& argument : arguments) text << QString::fromLocal8Bit(argument);
     const bool understood = parser.parse(text);
-    if (parser.isSet(help)) return {{}, false, 0, parser.helpText(), {}};
-    if (parser.isSet(version)) return {{}, false, 0, QStringLiteral("quorvane " QUORVANE_VERSION "\n"), {}};
+    if (parser.isSet(help)) return Done(parser.helpText());
+    if (parser.isSet(version)) return Done(QStringLiteral("quorvane " QUORVANE_VERSION "\n"));
+    if (!understood && !parser.unknownOptionNames().isEmpty())
+        return Fail(parser.errorText(), QStringLiteral(" (a file name that begins with '-' goes after '--': "
+                                                       "quorvane -- -NAME; try --help)"));
     if (!understood) return Fail(parser.errorText());
     const QList<QByteArray> paths = PathArguments(arguments);
-    if (paths.size() > 1) return Fail(QStringLiteral("one folder or file at most (try --help)"));
+    if (paths.size() > 1) return Fail(QStringLiteral("one folder or file at most"), QStringLiteral(" (try --help)"));
 
     const QByteArray given = paths.isEmpty() ? QByteArray(".") : paths.first();
     const QByteArray start = AbsolutePath(given, currentFolder);
@@ -69,7 +93,11 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
         return Fail(ShownName(given) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         return Fail(ShownName(given) + QStringLiteral(": Not a folder or regular file"));
-    return {start, S_ISDIR(st.st_mode), -1, {}, {}};
+    Request request;
+    request.startPath = start;
+    request.startIsFolder = S_ISDIR(st.st_mode);
+    request.byContent = parser.isSet(byContent);
+    return request;
 }
 
 bool HaveDisplay(const QList<QByteArray>& arguments) {
@@ -79,9 +107,7 @@ bool HaveDisplay(const QList<QByteArray>& arguments) {
 }
 
 void ShowStartError(const Request& request, Prompter& prompter) {
-    QString text = request.error.trimmed();
-    if (text.startsWith(kProgram)) text.remove(0, kProgram.size());
-    prompter.ShowMessage(nullptr, text, Icon::Warning, QStringLiteral("Quorvane"));
+    prompter.ShowMessage(nullptr, request.boxText, Icon::Warning, QStringLiteral("Quorvane"));
 }
 
 }  // namespace quorvane::gui

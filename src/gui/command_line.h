@@ -12,9 +12,11 @@ class Prompter;
 struct Request {
     QByteArray startPath;  // a folder or a regular file, absolute, in the bytes it is named by on disk
     bool startIsFolder = false;
-    int exitCode = -1;     // >= 0: nothing to open, end with this code
-    QString output;        // for stdout (help, version)
-    QString error;         // for stderr
+    bool byContent = false;  // --by-content: readers chosen by the files' bytes
+    int exitCode = -1;       // >= 0: nothing to open, end with this code
+    QString output;          // for stdout (help, version)
+    QString error;           // for stderr
+    QString boxText;         // the error for a desktop user, without hints at options
 };
 
 // The program's arguments as the bytes they were given in, its name first.
@@ -29,8 +31,8 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
 // platform or display to use (QT_QPA_PLATFORM, -platform offscreen, -display :1).
 bool HaveDisplay(const QList<QByteArray>& arguments);
 
-// Started from a desktop, standard error goes nowhere a user looks: an error
-// is shown in a message box as well.
+// Started from a desktop (no terminal on standard input), standard error
+// goes nowhere a user looks: an error is shown in a message box as well.
 void ShowStartError(const Request& request, Prompter& prompter);
 
 }  // namespace quorvane::gui

@@ -28,7 +28,8 @@ int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isVal
 
 QVariant FileEntries::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    return role == Qt::DisplayRole ? QVariant(ShownName(Name(index))) : QVariant();
+    // The tooltip says the whole name that the list may show elided.
+    return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(ShownName(Name(index))) : QVariant();
 }
 
 }  // namespace quorvane::gui

@@ -1,17 +1,44 @@
 #include "gui/file_list.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "gui/file_entries.h"
 
 namespace quorvane::gui {
 
+namespace {
+
+// No entry asks for more width than the list has: the list gives each the
+// whole width it shows, and a longer name is elided to fit, never scrolled to.
+class ElidedDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
+
+// A key that types a name into the list's search rather than moves in it.
+bool TypesName(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+}
+
+}  // namespace
+
 FileList::FileList(QWidget* parent) : QListView(parent), entries_(new FileEntries(this)) {
     setModel(entries_);
+    setItemDelegate(new ElidedDelegate(this));
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rest_.setSingleShot(true);
+    connect(&rest_, &QTimer::timeout, this, &FileList::Rested);
 }
 
 void FileList::SetFolder(const QByteArray& folder) { entries_->SetFolder(folder); }
@@ -46,10 +73,24 @@ void FileList::keyPressEvent(QKeyEvent* event) {
     // invisible: the first step down lands on that row, not below it.
     if (!before.isValid() && event->key() == Qt::Key_Down) selectionModel()->clearCurrentIndex();
     QListView::keyPressEvent(event);
-    if (SelectedEntry() != before) emit Click();
+    // Each letter of a name, or each repeat of a held key, passes files the
+    // user does not want: only the one the selection rests on is inspected.
+    if (TypesName(event) || event->isAutoRepeat()) {
+        if (!rest_.isActive()) selectedBeforeRest_ = before;
+        rest_.start(QApplication::keyboardInputInterval());
+        return;
+    }
+    const QPersistentModelIndex from = rest_.isActive() ? selectedBeforeRest_ : before;
+    rest_.stop();
+    if (SelectedEntry() != from) emit Click();
+}
+
+void FileList::Rested() {
+    if (SelectedEntry() != selectedBeforeRest_) emit Click();
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
+    rest_.stop();  // the click decides now
     selectedAtPress_ = SelectedEntry();
     // A click beside the files keeps the selection, as the lines it listed stay.
     if (!indexAt(event->position().toPoint()).isValid()) {

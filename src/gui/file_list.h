@@ -1,10 +1,13 @@
-// File1: the files of Dir1's folder. Tells when the user changed the
+// File1: the files of Dir1's folder, each name elided in its middle so its
+// ending shows, and whole in its tooltip. Tells when the user changed the
 // selection, or clicked the selected file again, by mouse or keyboard;
-// changes made by the program itself stay silent.
+// changes made by the program itself stay silent. While the user types a
+// name or holds a key down, it tells once the selection has rested.
 #pragma once
 
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QTimer>
 
 namespace quorvane::gui {
 
@@ -35,8 +38,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void Rested();
+
     FileEntries* entries_;
     QPersistentModelIndex selectedAtPress_;
+    // Typing or a repeating key: the selection before it, told when it rests.
+    QTimer rest_;
+    QPersistentModelIndex selectedBeforeRest_;
 };
 
 }  // namespace quorvane::gui

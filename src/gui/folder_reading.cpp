@@ -14,7 +14,9 @@ namespace {
 
 const QCollator& NameCollator() {
     static const QCollator collator = [] {
-        QCollator c;
+        // The C locale's collation is by code point ("Zeta" before "alpha",
+        // "img_10" before "img_9"): there, names are sorted as in English.
+        QCollator c(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;

@@ -92,7 +92,12 @@ void FolderTree::List(Node* node) {
     if (node->listed) return;
     node->listed = true;
     const std::vector<QByteArray> found = ReadFolder(Path(IndexOf(node))).folders;
-    if (found.empty()) return;
+    if (found.empty()) {
+        // It was shown as having children until read: the view drops its arrow on a new layout.
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+        return;
+    }
     beginInsertRows(IndexOf(node), 0, int(found.size()) - 1);
     for (const QByteArray& name : found) {
         auto child = std::make_unique<Node>();

@@ -4,30 +4,31 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileSystemWatcher>
+#include <QFocusFrame>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <sys/stat.h>
 
 #include "gui/command_button.h"
 #include "gui/file_list.h"
+#include "gui/fit_style.h"
 #include "gui/folder_reading.h"
 #include "gui/folder_tree.h"
+#include "gui/folder_watch.h"
 #include "gui/info_line_delegate.h"
 #include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/prompter.h"
-#include "gui/span_tip.h"
 #include "shell/info_command.h"
+#include "shell/reader_choice.h"
 
 namespace quorvane::gui {
 
@@ -68,9 +69,20 @@ bool AcceptAsCopy(QDropEvent* event) {
     return true;
 }
 
-// QFileSystemWatcher takes text paths: it can watch a folder only when its
-// name comes back unchanged from text (a name that is not UTF-8 does not).
-bool NamesItself(const QByteArray& path) { return QFile::encodeName(QFile::decodeName(path)) == path; }
+// Room kept for a folder's name however deep it lies, in average characters.
+constexpr int kNameRoom = 10;
+constexpr int kLeastIndentation = 3;
+
+// The number of levels the tree shows below `parent`, as deep as it is expanded.
+int LevelsShown(const QTreeView& tree, const QModelIndex& parent) {
+    int levels = 0;
+    const QAbstractItemModel& model = *tree.model();
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        levels = std::max(levels, 1 + (tree.isExpanded(child) ? LevelsShown(tree, child) : 0));
+    }
+    return levels;
+}
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -89,6 +101,13 @@ Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
     setAcceptDrops(true);
     fit_ = ScreenFit();
     CreateControls();
+    if (fit_ < 1) {  // a style is not passed on: each control, scroll bars included, takes it
+        auto* fitted = new FitStyle(fit_);
+        fitted->setParent(this);
+        setStyle(fitted);
+        for (QWidget* control : findChildren<QWidget*>()) control->setStyle(fitted);
+    }
+    fullIndentation_ = Dir1->indentation();
     SetAppearance();
     PlaceControls();
     OpenFolder(startFolder);
@@ -99,8 +118,8 @@ Form1::~Form1() = default;
 
 void Form1::CreateControls() {
     folders_ = new FolderTree(this);
-    watcher_ = new QFileSystemWatcher(this);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Form1::FolderChanged);
+    watch_ = new FolderWatch(this);
+    connect(watch_, &FolderWatch::Changed, this, &Form1::FolderChanged);
 
     Frame1 = Named(new QFrame(this), "Frame1");
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -109,9 +128,14 @@ void Form1::CreateControls() {
     Dir1->setModel(folders_);
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
-    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    Dir1->header()->setStretchLastSection(false);
+    // Every row as wide as the tree, its name elided in the middle and whole
+    // in its tooltip: deep down, the rows above still show their names.
+    Dir1->header()->setStretchLastSection(true);
+    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Dir1->setTextElideMode(Qt::ElideMiddle);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::Dir1_Change);
+    connect(Dir1, &QTreeView::expanded, this, &Form1::FitIndentation);
+    connect(Dir1, &QTreeView::collapsed, this, &Form1::FitIndentation);
 
     File1 = Named(new FileList(Frame1), "File1");
     connect(File1, &FileList::Click, this, &Form1::Cmd_Info_Click);
@@ -132,8 +156,28 @@ void Form1::CreateControls() {
     Lst_Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Lst_Info->hide();
 
-    auto* copy = new QShortcut(QKeySequence::Copy, this);
-    connect(copy, &QShortcut::activated, this, &Form1::CopyLines);
+    // Screen readers name each control by what it holds, not "list".
+    Dir1->setAccessibleName(tr("Directories"));
+    File1->setAccessibleName(tr("Files"));
+    Lst_Info->setAccessibleName(tr("Header information"));
+    Lst_Info->setAccessibleDescription(tr("One fact a line; F2 shows where the current line's value sits in the file"));
+    Cmd_Info->setAccessibleName(tr("Info"));
+    Cmd_Info->setAccessibleDescription(tr("Inspect the selected file again"));
+    Cmd_Exit->setAccessibleName(tr("Exit"));
+    Cmd_Exit->setAccessibleDescription(tr("Close the window"));
+
+    // The lists' own marks of the focus (a frame's tint, a dotted item) are
+    // faint or missing in some themes: the style's focus frame goes around
+    // the list that has the keyboard.
+    auto* focusFrame = Named(new QFocusFrame(this), "FocusFrame");
+    connect(qApp, &QApplication::focusChanged, focusFrame, [this, focusFrame](QWidget*, QWidget* now) {
+        const bool list = now == Dir1 || now == File1 || now == Lst_Info;
+        focusFrame->setWidget(list ? now : nullptr);
+    });
+
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] { CopyLines(false); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
+            [this] { CopyLines(true); });
 
     setTabOrder(Dir1, File1);
     setTabOrder(File1, Cmd_Info);
@@ -183,18 +227,22 @@ void Form1::PlaceControls() {
         return QRect(qRound(r.left * xScale), qRound(r.top * yScale), qRound(r.width * xScale),
                      qRound(r.height * yScale));
     };
+    // Right to left (-reverse, or such a language), the layout is mirrored as Qt mirrors its own.
+    auto place = [&](QWidget* control, const QRect& r) {
+        control->setGeometry(QStyle::visualRect(layoutDirection(), control->parentWidget()->rect(), r));
+    };
     setFixedSize(pixels(kForm1).size());
-    Frame1->setGeometry(pixels(kFrame1));
-    Dir1->setGeometry(pixels(kDir1));
-    File1->setGeometry(pixels(kFile1));
-    Cmd_Info->setGeometry(pixels(kCmdInfo));
-    Cmd_Exit->setGeometry(pixels(kCmdExit));
-    Lst_Info->setGeometry(pixels(kLstInfo));
+    place(Frame1, pixels(kFrame1));
+    place(Dir1, pixels(kDir1));
+    place(File1, pixels(kFile1));
+    place(Cmd_Info, pixels(kCmdInfo));
+    place(Cmd_Exit, pixels(kCmdExit));
+    place(Lst_Info, pixels(kLstInfo));
     // A label may grow to its caption: a wider font than MS Sans Serif must not clip it.
-    for (auto [label, place] : {std::pair{Label1[0], kLabelDirectories}, std::pair{Label1[1], kLabelFiles}}) {
-        QRect r = pixels(place);
+    for (auto [label, twips] : {std::pair{Label1[0], kLabelDirectories}, std::pair{Label1[1], kLabelFiles}}) {
+        QRect r = pixels(twips);
         r.setWidth(std::max(r.width(), label->sizeHint().width()));
-        label->setGeometry(r);
+        place(label, r);
     }
 }
 
@@ -220,23 +268,37 @@ void Form1::OpenFolder(const QByteArray& folder) {
 }
 
 void Form1::ShowCurrentFolder() {
-    const QModelIndex current = Dir1->currentIndex();
-    Dir1->scrollTo(current, QAbstractItemView::PositionAtCenter);  // also expands every folder above it
-    // Now, not when next painted: the scroll bars must know how wide the rows are.
-    Dir1->resizeColumnToContents(0);
-    Dir1->doItemsLayout();
-    // Across, scroll as little as shows the whole name, or at least its start:
-    // the names of the folders above stay in view as far as they can.
-    QScrollBar* across = Dir1->horizontalScrollBar();
-    const int left = Dir1->visualRect(current).left() + across->value();
-    const int name = Dir1->fontMetrics().horizontalAdvance(current.data().toString());
-    const int nameEnd = left + Dir1->iconSize().width() + name + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
-    across->setValue(std::min(left, std::max(0, nameEnd - Dir1->viewport()->width())));
+    Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);  // also expands every folder above it
+    FitIndentation();
+}
+
+// The deeper the tree is open, the less each level is indented, so that
+// every row keeps room for its name.
+void Form1::FitIndentation() {
+    const int levels = std::max(1, LevelsShown(*Dir1, {}));
+    const int room = Dir1->viewport()->width() - Dir1->iconSize().width() -
+                     kNameRoom * Dir1->fontMetrics().averageCharWidth();
+    Dir1->setIndentation(std::clamp(room / levels, std::min(kLeastIndentation, fullIndentation_), fullIndentation_));
 }
 
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    ShowCurrentFolder();  // the tree forgets how far it was scrolled across until it is shown
+    ShowCurrentFolder();  // the tree knows its rows' heights once shown
+}
+
+void Form1::OpenPathWhenShown(const QByteArray& path) {
+    openWhenShown_ = path;
+    if (isVisible()) update();
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // Painted means on the screen where the window manager placed it.
+    if (openWhenShown_.isEmpty()) return;
+    QTimer::singleShot(0, this, [this] {
+        const QByteArray path = std::exchange(openWhenShown_, {});
+        if (!path.isEmpty()) OpenPath(path);
+    });
 }
 
 void Form1::Dir1_Change(const QModelIndex& current) {
@@ -244,8 +306,7 @@ void Form1::Dir1_Change(const QModelIndex& current) {
     folder_ = folders_->Path(current);
     File1->SetFolder(folder_);
     Dir1->expand(current);
-    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-    if (NamesItself(folder_)) watcher_->addPath(QFile::decodeName(folder_));
+    watch_->Watch(folder_);
 }
 
 void Form1::FolderChanged() {
@@ -264,32 +325,26 @@ void Form1::Cmd_Info_Click() {
 
 void Form1::Inspect(const QByteArray& name) {
     BusyCursor busy;
-    Lst_Info->clear();
+    const std::string path = FormFilePath(Std(folder_), Std(name));
+    Lst_Info->Begin(path);
     Lst_Info->show();
-    tipFile_.reset();
-    InspectPath(state_, FormFilePath(Std(folder_), Std(name)));
+    if (byContent_)
+        InspectWith(state_, path, ChooseReader(path, true, false).chosen);
+    else
+        InspectPath(state_, path);
+    Lst_Info->End();
 }
 
-void Form1::AppendLine(const Line& line) {
-    auto* item = new QListWidgetItem(FromUtf8(line.Text()), Lst_Info);
-    if (line.spans.empty()) return;
-    std::string reason;
-    if (!tipFile_) tipFile_ = BinaryFile::Open(state_.FilePath, reason);
-    if (tipFile_) item->setToolTip(SpanTip(line.spans, *tipFile_));
-}
+void Form1::AppendLine(const Line& line) { Lst_Info->Append(FromUtf8(line.Text()), line.spans); }
 
 void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
+    Lst_Info->Flush();  // the lines before the box are in view while it waits
     prompter_.ShowMessage(this, FromUtf8(ShownText(text)), icon, FromUtf8(title));
 }
 
-void Form1::CopyLines() const {
-    const bool all = Lst_Info->selectedItems().isEmpty();
-    QString text;
-    for (int row = 0; row < Lst_Info->count(); ++row) {
-        const QListWidgetItem* item = Lst_Info->item(row);
-        if (all || item->isSelected()) text += ShownLine(item->text()) + QLatin1Char('\n');
-    }
-    QApplication::clipboard()->setText(text);
+void Form1::CopyLines(bool places) const {
+    if (Lst_Info->count() == 0) return;  // nothing to copy: the clipboard keeps what it has
+    QApplication::clipboard()->setText(Lst_Info->Copied(places));
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }

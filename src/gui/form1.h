@@ -4,15 +4,12 @@
 
 #include <QWidget>
 #include <array>
-#include <memory>
 
 #include "shell/reader_state.h"
 #include "shell/sink.h"
 
-class QFileSystemWatcher;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QTreeView;
 
@@ -20,6 +17,8 @@ namespace quorvane::gui {
 
 class FileList;
 class FolderTree;
+class FolderWatch;
+class InfoList;
 class Prompter;
 
 class Form1 final : public QWidget, public Sink {
@@ -33,6 +32,12 @@ public:
     // A folder is opened in Dir1; a file's folder is opened, the file selected
     // in File1, scrolled to and inspected. False when the path is neither.
     bool OpenPath(const QByteArray& path);
+    // OpenPath once the window is on the screen, so a box the inspection
+    // shows is centred on it.
+    void OpenPathWhenShown(const QByteArray& path);
+    // Every file inspected from now on is read by the reader its bytes are
+    // recognised as, by its name when they are not.
+    void ReadByContent(bool on) { byContent_ = on; }
     // Dir1's current folder, the one File1 lists.
     QByteArray Folder() const { return folder_; }
 
@@ -44,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -57,26 +63,28 @@ private:
     void Dir1_Change(const QModelIndex& current);
     void OpenFolder(const QByteArray& folder);
     void ShowCurrentFolder();
+    void FitIndentation();
     void FolderChanged();
-    void CopyLines() const;
+    void CopyLines(bool places) const;
     void Inspect(const QByteArray& name);
 
     Prompter& prompter_;
     ReaderState state_;
-    // The inspected file, opened apart from the reader's for the tooltips' bytes.
-    std::unique_ptr<BinaryFile> tipFile_;
     QByteArray folder_;
+    QByteArray openWhenShown_;
+    bool byContent_ = false;
     qreal fit_ = 1;
+    int fullIndentation_ = 0;
 
     FolderTree* folders_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
+    FolderWatch* watch_ = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<QLabel*, 2> Label1{};
     QTreeView* Dir1 = nullptr;
     FileList* File1 = nullptr;
     QPushButton* Cmd_Info = nullptr;
     QPushButton* Cmd_Exit = nullptr;
-    QListWidget* Lst_Info = nullptr;
+    InfoList* Lst_Info = nullptr;
 };
 
 }  // namespace quorvane::gui

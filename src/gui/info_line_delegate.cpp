@@ -6,6 +6,8 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "gui/info_list.h"
+
 namespace quorvane::gui {
 
 qreal DialogBaseWidth(const QFont& font) {
@@ -27,9 +29,11 @@ QTextOption InfoLineTextOption(const QFont& font) {
 
 QString ShownLine(const QString& text) { return text.left(text.indexOf(QChar(0))); }
 
-qreal InfoLineWidth(const QString& text, const QFont& font) {
+qreal InfoLineWidth(const QString& text, const QFont& font) { return InfoLineWidth(text, font, InfoLineTextOption(font)); }
+
+qreal InfoLineWidth(const QString& text, const QFont& font, const QTextOption& option) {
     QTextLayout layout(ShownLine(text), font);
-    layout.setTextOption(InfoLineTextOption(font));
+    layout.setTextOption(option);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
@@ -72,7 +76,10 @@ QSize InfoLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     QSize size = QStyledItemDelegate::sizeHint(option, index);  // right height, stock tab width
-    size.setWidth(static_cast<int>(std::ceil(InfoLineWidth(opt.text, opt.font))) + 2 * TextMargin(opt));
+    // In the info list every row is as wide as its widest line.
+    const auto* list = qobject_cast<const InfoList*>(opt.widget);
+    const int width = list ? list->Widest() : static_cast<int>(std::ceil(InfoLineWidth(opt.text, opt.font)));
+    size.setWidth(width + 2 * TextMargin(opt));
     return size;
 }
 

@@ -21,6 +21,8 @@ QTextOption InfoLineTextOption(const QFont& font);
 QString ShownLine(const QString& text);
 // Width of the shown part, TABs expanded.
 qreal InfoLineWidth(const QString& text, const QFont& font);
+// The same with the option of InfoLineTextOption(font) worked out once, for many lines.
+qreal InfoLineWidth(const QString& text, const QFont& font, const QTextOption& option);
 
 class InfoLineDelegate : public QStyledItemDelegate {
 public:

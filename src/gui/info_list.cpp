@@ -1,15 +1,136 @@
 #include "gui/info_list.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "gui/info_line_delegate.h"
+#include "gui/span_tip.h"
+#include "shell/binary_file.h"
+#include "shell/offsets_column.h"
 
 namespace quorvane::gui {
+
+namespace {
+// Kerning narrows most pairs of letters; the few it widens, by far less than this.
+constexpr qreal kKerningRoom = 1.1;
+}  // namespace
+
+InfoList::InfoList(QWidget* parent) : QListWidget(parent) {
+    // Every row as high and as wide as the rest: the list lays out a walk's
+    // hundred thousand lines without measuring each (see Measure).
+    setUniformItemSizes(true);
+    // Lines cleared by any means take their places with them.
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        spans_.resize(size_t(count()));
+        widest_ = 0;
+    });
+}
+
+void InfoList::Begin(std::string path) {
+    clear();
+    path_ = std::move(path);
+    holding_ = true;
+}
+
+void InfoList::Append(const QString& text, const Spans& spans) {
+    spans_.push_back(spans);
+    if (holding_) {
+        held_ << text;
+        return;
+    }
+    Measure({text});
+    addItem(text);
+}
+
+void InfoList::Flush() {
+    if (held_.isEmpty()) return;
+    Measure(held_);
+    addItems(held_);
+    held_.clear();
+}
+
+// Laying a line out costs microseconds, and a walk lists a hundred thousand:
+// only the lines that could be wider than the widest so far are laid out,
+// widest first. A line is at most as wide as its characters' advances (with
+// room for kerning) and a tab stop for each TAB.
+void InfoList::Measure(const QStringList& lines) {
+    const QFontMetricsF metrics(font());
+    std::array<qreal, 256> advance{};
+    for (int c = 0; c < 256; ++c) advance[size_t(c)] = c < 0x20 ? 0 : metrics.horizontalAdvance(QChar(char16_t(c)));
+    const qreal tabStop = TabStopDistance(font());
+    auto atMost = [&](const QString& line) {
+        qreal width = 0;
+        for (const QChar c : ShownLine(line))
+            width += c == QLatin1Char('\t') ? tabStop : c.unicode() < 256 ? advance[c.unicode()] : metrics.maxWidth();
+        return width * kKerningRoom + 1;
+    };
+    std::vector<std::pair<qreal, qsizetype>> bounds;
+    bounds.reserve(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) bounds.emplace_back(atMost(lines[i]), i);
+    std::sort(bounds.begin(), bounds.end(), std::greater<>());
+    const QTextOption option = InfoLineTextOption(font());
+    const int before = widest_;
+    for (const auto& [bound, i] : bounds) {
+        if (bound <= widest_) break;
+        widest_ = std::max(widest_, int(std::ceil(InfoLineWidth(lines[i], font(), option))));
+    }
+    if (widest_ != before) doItemsLayout();
+}
+
+void InfoList::End() {
+    Flush();
+    holding_ = false;
+}
+
+QString InfoList::TipOf(int row) const {
+    if (row < 0 || size_t(row) >= spans_.size() || spans_[size_t(row)].empty()) return {};
+    std::string reason;
+    const std::unique_ptr<BinaryFile> file = BinaryFile::Open(path_, reason);
+    return SpanTip(spans_[size_t(row)], file.get());
+}
+
+QString InfoList::Copied(bool places) const {
+    const bool all = selectedItems().isEmpty();
+    QString text;
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* line = item(row);
+        if (!all && !line->isSelected()) continue;
+        if (places && size_t(row) < spans_.size()) text += QString::fromStdString(OffsetsColumn(spans_[size_t(row)]));
+        text += ShownLine(line->text()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool InfoList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex at = indexAt(help->pos());
+    const QString tip = at.isValid() ? TipOf(at.row()) : QString();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(at));
+    return true;
+}
 
 void InfoList::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
                                                                           : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    }
+    if (plain && event->key() == Qt::Key_F2 && currentIndex().isValid()) {
+        // What hovering shows, for the keyboard: beside the current line.
+        const QRect line = visualRect(currentIndex());
+        const QString tip = TipOf(currentIndex().row());
+        if (!tip.isEmpty()) QToolTip::showText(viewport()->mapToGlobal(line.bottomLeft()), tip, viewport(), line);
         return;
     }
     QListWidget::keyPressEvent(event);

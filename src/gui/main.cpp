@@ -80,13 +80,14 @@ int main(int argc, char** argv) {
     if (request.exitCode > 0) request = ReadCommandLine(Arguments(argc, argv), CurrentFolder());
     if (request.exitCode >= 0) {
         Print(stderr, request.error);
-        if (!::isatty(STDERR_FILENO)) ShowStartError(request, prompter);
+        if (!::isatty(STDIN_FILENO)) ShowStartError(request, prompter);
         return request.exitCode;
     }
 
     const QByteArray& start = request.startPath;
     Form1 window(request.startIsFolder ? start : FolderOf(start), prompter);
+    window.ReadByContent(request.byContent);
+    if (!request.startIsFolder) window.OpenPathWhenShown(start);  // a file named at start is inspected at once
     window.show();
-    if (!request.startIsFolder) window.OpenPath(start);  // a file named at start is inspected at once
     return app.exec();
 }

@@ -1,10 +1,13 @@
 #include "gui/message_box.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -72,14 +75,21 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QStri
     ok_->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
+    // The text beside its icon, both at the top; a box widened for its title
+    // takes the room after the text.
     auto* row = new QHBoxLayout;
-    row->addWidget(IconLabel(icon, this));
-    row->addWidget(text_, 1);
+    row->addWidget(IconLabel(icon, this), 0, Qt::AlignTop);
+    row->addWidget(text_, 0, Qt::AlignTop);
+    row->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
     column->addWidget(buttons);
     SizeText();
     ok_->setFocus();
+    // Ctrl+C anywhere in the box but on a selection (which the text copies
+    // itself) copies the whole text, as message boxes do.
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
+            [this] { QApplication::clipboard()->setText(Text()); });
 }
 
 QString MessageBox::Text() const { return text_->toPlainText(); }

@@ -1,7 +1,8 @@
 // The modal box with one OK button that readers show. Unlike QMessageBox, its
 // text wraps anywhere when a line has no spaces (a 255-character comment is
-// read whole), can be selected and copied with Ctrl+C, and the box is wide
-// enough for the window manager to show its title.
+// read whole), sits beside its icon, can be selected and copied with Ctrl+C
+// (the whole text when the focus is on OK), and the box is wide enough for
+// the window manager to show its title.
 #pragma once
 
 #include <QDialog>

@@ -86,6 +86,19 @@ private Q_SLOTS:
         QTest::newRow("two paths") << QList<QByteArray>{"pictures", "pictures"} << 2 << "" << "one folder or file at most";
         QTest::newRow("unknown option") << QList<QByteArray>{"--frobnicate"} << 2 << "" << "frobnicate";
         QTest::newRow("device") << QList<QByteArray>{"/dev/null"} << 2 << "" << "Not a folder or regular file";
+        // Not -h with more letters: a file name taken for an option, and how to give it.
+        QTest::newRow("dash name") << QList<QByteArray>{"-hello.gif"} << 2 << ""
+                                   << "Unknown option 'hello.gif'. (a file name that begins with '-' goes after '--'";
+        QTest::newRow("dash name, short") << QList<QByteArray>{"-hv"} << 2 << "" << "Unknown option 'hv'";
+        QTest::newRow("short help") << QList<QByteArray>{"-h"} << 0 << "--by-content" << "";
+    }
+
+    void byContentIsRead() {
+        QVERIFY(!ReadCommandLine(Given({"pictures"}), Here()).byContent);
+        const Request request = ReadCommandLine(Given({"--by-content", "pictures/photo.bmp"}), Here());
+        QCOMPARE(request.exitCode, -1);
+        QVERIFY(request.byContent);
+        QCOMPARE(request.startPath, Here() + "/pictures/photo.bmp");
     }
 
     void endsWithoutAWindow() {
@@ -118,6 +131,11 @@ private Q_SLOTS:
         ShowStartError(request, prompter);
         QCOMPARE(prompter.texts, QStringList{"vanished.bmp: No such file or directory"});
         QCOMPARE(prompter.titles, QStringList{"Quorvane"});
+        // A desktop user has no options to try: the box leaves the hint out.
+        const Request two = ReadCommandLine(Given({"pictures", "pictures"}), Here());
+        QVERIFY(two.error.contains("(try --help)"));
+        ShowStartError(two, prompter);
+        QCOMPARE(prompter.texts.last(), QStringLiteral("one folder or file at most"));
     }
 };
 

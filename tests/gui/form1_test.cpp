@@ -1,9 +1,11 @@
 // The window driven as a user would: clicks, keys, drops, the Info command,
 // message boxes and the beep answered by a stand-in.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCollator>
 #include <QDir>
+#include <QFocusFrame>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -28,9 +31,11 @@
 #include <unistd.h>
 
 #include "gui/file_list.h"
+#include "gui/folder_reading.h"
 #include "gui/folder_tree.h"
 #include "gui/form1.h"
 #include "gui/info_line_delegate.h"
+#include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/message_box.h"
 #include "gui/prompter.h"
@@ -45,6 +50,8 @@ struct Box {
     Icon icon;
     QString title;
     bool busy;  // the busy pointer was up while the box waited
+    bool overShownWindow = false;
+    int linesInView = -1;  // in the window's list while the box waited
 };
 
 class FakePrompter : public Prompter {
@@ -52,8 +59,9 @@ public:
     int beeps = 0;
     QList<Box> boxes;
     void Beep() override { ++beeps; }
-    void ShowMessage(QWidget*, const QString& text, Icon icon, const QString& title) override {
-        boxes.append({text, icon, title, BusyCursorShown()});
+    void ShowMessage(QWidget* parent, const QString& text, Icon icon, const QString& title) override {
+        const auto* lines = parent ? parent->findChild<QListWidget*>(QStringLiteral("Lst_Info")) : nullptr;
+        boxes.append({text, icon, title, BusyCursorShown(), parent && parent->isVisible(), lines ? lines->count() : -1});
     }
     static bool BusyCursorShown() {
         const QCursor* cursor = QApplication::overrideCursor();
@@ -71,6 +79,21 @@ QByteArray Le(quint32 v, int bytes) {
 QByteArray Bmp(int width) {
     return "BM" + Le(54, 4) + Le(0, 4) + Le(54, 4) + Le(40, 4) + Le(width, 4) + Le(1, 4) + Le(1, 2) + Le(24, 2) +
            QByteArray(24, '\0');
+}
+
+// A JFIF file with a comment and no picture: four lines, a box, one line.
+QByteArray JpegWithComment(const QByteArray& comment) {
+    const QByteArray jfif("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x02\x00\x00\x01\x00\x01\x00\x00", 20);
+    const int length = int(comment.size()) + 2;
+    return jfif + "\xff\xfe" + char(length >> 8) + char(length & 0xFF) + comment + "\xff\xd9";
+}
+
+// The files the process holds open, by the paths they were opened by.
+QStringList OpenFiles() {
+    QStringList paths;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        paths << fd.symLinkTarget();
+    return paths;
 }
 
 // The lines BmpInfo gives for Bmp(width).
@@ -234,10 +257,8 @@ private Q_SLOTS:
             for (int row = 0; row < folders->rowCount(root); ++row)
                 names << folders->index(row, 0, root).data().toString();
             QStringList sorted = names;
-            QCollator collator;
-            collator.setNumericMode(true);
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            std::sort(sorted.begin(), sorted.end(), collator);
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const QString& a, const QString& b) { return NameLess(a.toUtf8(), b.toUtf8()); });
             const QRect row = w.Dir1()->visualRect(current);
             return names.size() >= rootFolders && names == sorted && row.top() >= 0 &&
                    row.bottom() < w.Dir1()->viewport()->height();
@@ -279,13 +300,15 @@ private Q_SLOTS:
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         w.ClickFile("short.bmp");
-        QCOMPARE(tipOf("ID\t"), QStringLiteral("0x00000000+2: 42 4d"));
-        QCOMPARE(tipOf("Width\t"), QStringLiteral("0x00000012+4: 03 00 (past the end of the file)"));
-        QCOMPARE(tipOf("Bits\t"), QStringLiteral("0x0000001c+2: (past the end of the file)"));
+        QCOMPARE(tipOf("ID\t"), QStringLiteral("value at 0x00000000+2: 42 4d  BM"));
+        QCOMPARE(tipOf("Width\t"), QString::fromUtf8("value at 0x00000012+4: 03 00  \u00b7\u00b7 (past the end of the file)"));
+        QCOMPARE(tipOf("Bits\t"), QStringLiteral("value at 0x0000001c+2: (past the end of the file)"));
         w.ClickFile("x.mac");
-        QCOMPARE(tipOf("Name\t"), QStringLiteral("0x00000001+64: 61 20 6e 61 6d 65 20 6f 66 20 32 30 20 6c 65 74 ..."));
+        QCOMPARE(tipOf("Name\t"),
+                 QStringLiteral("value at 0x00000001+64: 61 20 6e 61 6d 65 20 6f 66 20 32 30 20 6c 65 74 ...  a name of 20 let"));
         // Every MacPaint picture is that wide: no byte says so, and the line has no tooltip.
-        QCOMPARE(w.Lst_Info()->findItems("Width\t", Qt::MatchStartsWith).value(0)->toolTip(), QString());
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        QCOMPARE(lines->TipOf(lines->row(lines->findItems("Width\t", Qt::MatchStartsWith).value(0))), QString());
         QVERIFY(w.prompter.boxes.isEmpty());
     }
 
@@ -526,6 +549,14 @@ private Q_SLOTS:
         const QString bad = QString::fromUtf8("bad\xff\xfe.gif"), cafe = QString::fromUtf8("caf\xe9-latin1.bmp");
         QVERIFY(bad.contains(QChar::ReplacementCharacter));
         QCOMPARE(w.FileNames(), QStringList({bad, cafe}));
+        // Such a folder follows changes too, watched by its bytes.
+        const QByteArray odd = folder + "/latin1-d\xe9j\xe0";
+        w.form.OpenPath(odd);
+        WriteBytesNamed(odd + "/made later.bmp", Bmp(2));
+        QTRY_COMPARE(w.FileNames(), QStringList({"inner.bmp", "made later.bmp"}));
+        ::unlink((odd + "/made later.bmp").constData());
+        QTRY_COMPARE(w.FileNames(), QStringList({"inner.bmp"}));
+        w.form.OpenPath(folder);
         w.ClickFile(cafe);
         QCOMPARE(w.Lines(), BmpLines(4));
         QVERIFY(w.prompter.boxes.isEmpty());
@@ -646,14 +677,32 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(deep));
         Window w(deep);
         const QModelIndex current = w.Dir1()->currentIndex();
-        const QRect row = w.Dir1()->visualRect(current);
-        const int nameWidth = w.Dir1()->fontMetrics().horizontalAdvance(current.data().toString());
-        QVERIFY2(row.left() >= 0 && row.left() + nameWidth < w.Dir1()->viewport()->width(),
-                 qPrintable(QStringLiteral("row at %1, name %2 wide").arg(row.left()).arg(nameWidth)));
-        QVERIFY(row.top() >= 0 && row.bottom() < w.Dir1()->viewport()->height());
+        QVERIFY(current.isValid());
+        QVERIFY(current.row() >= 0 && w.Dir1()->visualRect(current).bottom() < w.Dir1()->viewport()->height());
+        // Nothing scrolls across: every row, from "/" down to the deepest, starts
+        // in view and has room for a few letters of its name beside its icon.
+        QCOMPARE(w.Dir1()->horizontalScrollBar()->maximum(), 0);
+        const int room = w.Dir1()->iconSize().width() + 4 * w.Dir1()->fontMetrics().averageCharWidth();
+        auto rowsShowNames = [&] {
+            for (QModelIndex i = current; i.isValid(); i = i.parent()) {
+                const QRect row = w.Dir1()->visualRect(i);
+                if (row.left() < 0 || row.right() > w.Dir1()->viewport()->width() || row.width() < room) return false;
+            }
+            return true;
+        };
+        QVERIFY(rowsShowNames());
         for (QModelIndex i = current; i.isValid(); i = i.parent())
             QCOMPARE(i.data(Qt::ToolTipRole).toString(), QString::fromUtf8(w.Folders()->Path(i)));
         QCOMPARE(current.data(Qt::ToolTipRole).toString(), deep);
+        // Moving up and down by the keys keeps it so, and an empty folder entered loses its arrow.
+        w.Dir1()->setFocus();
+        QTest::keyClick(w.Dir1(), Qt::Key_Up);
+        QTest::keyClick(w.Dir1(), Qt::Key_Down);
+        QCOMPARE(w.Dir1()->currentIndex(), current);
+        QCOMPARE(w.form.Folder(), Bytes(deep));
+        QVERIFY(rowsShowNames());
+        QCOMPARE(w.Dir1()->horizontalScrollBar()->value(), 0);
+        QVERIFY(!w.Folders()->hasChildren(current));
     }
 
     void darkThemeLinesReadWellWithOrWithoutFocus() {
@@ -707,6 +756,227 @@ private Q_SLOTS:
         auto* exit = w.Button("Cmd_Exit");
         QVERIFY(w.form.rect().contains(QRect(exit->mapTo(&w.form, QPoint(0, 0)), exit->size())));
         QVERIFY(exit->fontMetrics().horizontalAdvance(exit->text()) < exit->width());  // the font shrinks too
+        // And so do the scroll bars and the tree's indentation, with the panes.
+        if (w.form.width() >= qRound(kForm1.width * w.form.logicalDpiX() / qreal(kTwipsPerInch))) return;
+        const int full = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QVERIFY2(w.File1()->verticalScrollBar()->sizeHint().width() < full,
+                 qPrintable(QStringLiteral("%1 of %2").arg(w.File1()->verticalScrollBar()->sizeHint().width()).arg(full)));
+        QVERIFY(w.Dir1()->indentation() < QApplication::style()->pixelMetric(QStyle::PM_TreeViewIndentation));
+    }
+
+    // Nothing stays open after an inspection, hovering over its lines included:
+    // a file removed meanwhile is gone, not kept "(deleted)".
+    void inspectedFileIsClosedAfterwards() {
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        QCOMPARE(w.Lines(), BmpLines(3));
+        QVERIFY2(!OpenFiles().contains(Path("a.bmp")), qPrintable(OpenFiles().join(' ')));
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        QVERIFY(lines->TipOf(0).startsWith("value at 0x00000000+2: 42 4d"));
+        QVERIFY(!OpenFiles().contains(Path("a.bmp")));
+        QVERIFY(QFile::remove(Path("a.bmp")));
+        QVERIFY(lines->TipOf(0).endsWith("(the file cannot be read now)"));
+        for (const QString& open : OpenFiles()) QVERIFY2(!open.contains("a.bmp"), qPrintable(open));
+    }
+
+    // The lines before a box are in the list while it waits; the rest follow it.
+    void linesBeforeABoxAreShownWithIt() {
+        Write(Path("comment.jpg"), JpegWithComment("made by hand"));
+        Window w(dir_->path());
+        w.ClickFile("comment.jpg");
+        QCOMPARE(w.prompter.boxes.size(), 1);
+        QCOMPARE(w.prompter.boxes.first().text, QStringLiteral("made by hand"));
+        QVERIFY(w.prompter.boxes.first().linesInView > 0);
+        QVERIFY(w.prompter.boxes.first().linesInView < w.Lines().size());
+        QCOMPARE(w.Lines().last(), QStringLiteral("End of image"));
+    }
+
+    void byContentReadsEachFileByItsBytes_data() {
+        QTest::addColumn<bool>("byContent");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("by name: .jpeg has no reader") << false << "photo.jpeg" << QStringList();
+        QTest::newRow("by content: .jpeg holding a bitmap") << true << "photo.jpeg" << BmpLines(7);
+        QTest::newRow("by content: .bmp stays a bitmap") << true << "plain.bmp" << BmpLines(7);
+        QTest::newRow("by content: bytes not recognised, the name chooses") << true << "unknown.bmp"
+                                                                            << QStringList({"ID\t: xx"});
+    }
+
+    void byContentReadsEachFileByItsBytes() {
+        QFETCH(bool, byContent);
+        QFETCH(QString, name);
+        QFETCH(QStringList, lines);
+        Write(Path(name), name == "unknown.bmp" ? QByteArray(64, 'x') : Bmp(7));
+        Window w(dir_->path());
+        w.form.ReadByContent(byContent);
+        w.ClickFile(name);
+        QCOMPARE(w.Lines().mid(0, lines.size()), lines);  // unknown.bmp: the BMP reader ran, by the name
+        QCOMPARE(w.Lines().isEmpty(), lines.isEmpty());
+    }
+
+    // A name made of letters typed quickly passes files on the way: none of
+    // them is inspected (their boxes would eat the keys), only the one reached.
+    void typeAheadInspectsOnlyWhereItRests() {
+        QTemporaryDir typed;
+        Write(typed.filePath("w.jpg"), JpegWithComment("first"));
+        Write(typed.filePath("wr.jpg"), JpegWithComment("second"));
+        Write(typed.filePath("wrjpgcom_t.bmp"), Bmp(6));
+        Window w(typed.path());
+        w.File1()->setFocus();
+        QTest::keyClicks(w.File1(), "wrj");
+        QCOMPARE(w.Selected(), QStringLiteral("wrjpgcom_t.bmp"));
+        QCOMPARE(w.Lines(), QStringList());  // not yet: the keys may go on
+        QTRY_COMPARE(w.Lines(), BmpLines(6));
+        QTest::qWait(QApplication::keyboardInputInterval());
+        QVERIFY(w.prompter.boxes.isEmpty());
+        QCOMPARE(w.Lines(), BmpLines(6));
+
+        // A held key alike: Up repeating twice, then let go, inspects wr.jpg once.
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w.File1(), &repeat);
+        }
+        QCOMPARE(w.Selected(), QStringLiteral("w.jpg"));
+        QVERIFY(w.prompter.boxes.isEmpty());
+        QTRY_COMPARE(w.prompter.boxes.size(), 1);
+        QCOMPARE(w.prompter.boxes.first().text, QStringLiteral("first"));
+        // A plain key after typing decides at once.
+        QTest::keyClick(w.File1(), Qt::Key_End);
+        QCOMPARE(w.Lines(), BmpLines(6));
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QCOMPARE(w.prompter.boxes.size(), 1);
+    }
+
+    void ctrlCOnNoLinesKeepsTheClipboard() {
+        Window w(dir_->path());
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        QTest::keyClick(w.File1(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(w.File1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+        w.ClickFile("c.txt");  // no reader: the list is shown, and empty
+        QVERIFY(w.Lst_Info()->isVisible());
+        QTest::keyClick(w.File1(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
+    // Ctrl+Shift+C copies as quorvane-info --offsets prints: the place, padded, then the line.
+    void ctrlShiftCCopiesTheLinesWithTheirPlaces() {
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        QTest::keyClick(w.File1(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList copied = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(copied.size(), BmpLines(3).size() + 1);
+        QCOMPARE(copied[0], QStringLiteral("0x00000000+2       ID\t: BM"));
+        QCOMPARE(copied[6], QStringLiteral("0x00000012+4       Width\t: 3"));
+        w.Lst_Info()->item(6)->setSelected(true);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0x00000012+4       Width\t: 3\n"));
+    }
+
+    // F2 shows what hovering shows, for the current line, beside it.
+    void f2ShowsTheCurrentLinesPlace() {
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        w.Lst_Info()->setFocus();
+        w.Lst_Info()->setCurrentRow(6);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_F2);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString::fromUtf8("value at 0x00000012+4: 03 00 00 00  \u00b7\u00b7\u00b7\u00b7"));
+        QCOMPARE(w.Lst_Info()->currentRow(), 6);
+    }
+
+    // The style's focus frame follows the keyboard into each list.
+    void focusIsFramedInEachList() {
+        Window w(dir_->path());
+        auto* frame = Control<QFocusFrame>(w.form, "FocusFrame");
+        for (QWidget* list : std::initializer_list<QWidget*>{w.Dir1(), w.File1(), w.Lst_Info()}) {
+            list->show();
+            list->setFocus();
+            QTRY_COMPARE(frame->widget(), list);
+            QVERIFY(frame->isVisible());
+            QVERIFY(frame->geometry().contains(list->geometry()));
+        }
+        w.Button("Cmd_Info")->setFocus();
+        QTRY_VERIFY(!frame->widget());
+    }
+
+    void listsAndButtonsHaveAccessibleNames() {
+        Window w(dir_->path());
+        const struct {
+            QWidget* control;
+            const char* name;
+        } named[] = {{w.Dir1(), "Directories"}, {w.File1(), "Files"}, {w.Lst_Info(), "Header information"},
+                     {w.Button("Cmd_Info"), "Info"}, {w.Button("Cmd_Exit"), "Exit"}};
+        for (const auto& [control, name] : named) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+        }
+    }
+
+    // Sorted as a person reads, in any locale (the tests run in C.UTF-8).
+    void filesAreSortedAsAPersonReads() {
+        QTemporaryDir sorted;
+        for (const char* name : {"img_9.bmp", "Zeta.bmp", "img_100.bmp", "alpha.bmp", "Beta.bmp", "img_10.bmp"})
+            Write(sorted.filePath(QString::fromLatin1(name)), Bmp(1));
+        Window w(sorted.path());
+        QCOMPARE(w.FileNames(),
+                 QStringList({"alpha.bmp", "Beta.bmp", "img_9.bmp", "img_10.bmp", "img_100.bmp", "Zeta.bmp"}));
+    }
+
+    // A name longer than the list is elided in its middle, keeping the ending
+    // that picks the reader, and said whole in its tooltip; nothing scrolls across.
+    void longNamesAreElidedInTheMiddleWithATooltip() {
+        const QString longName = QStringLiteral("ImageMagick__input_gif87a_with_a_long_descriptive_name.gif");
+        Write(Path(longName), "GIF87a");
+        Window w(dir_->path());
+        QCOMPARE(w.File1()->textElideMode(), Qt::ElideMiddle);
+        const QModelIndex entry = w.Entry(int(w.FileNames().indexOf(longName)));
+        QCOMPARE(entry.data(Qt::ToolTipRole).toString(), longName);
+        QCOMPARE(w.Entry(0).data(Qt::ToolTipRole).toString(), QStringLiteral("a.bmp"));
+        QVERIFY(w.File1()->fontMetrics().horizontalAdvance(longName) > w.File1()->viewport()->width());
+        QVERIFY(w.File1()->visualRect(entry).right() <= w.File1()->viewport()->width());
+        QCOMPARE(w.File1()->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // Files added in a burst are read once or a few times, not once a file,
+    // and the selection stays.
+    void aBurstOfChangesIsReadOnce() {
+        Window w(dir_->path());
+        w.ClickFile("b.bmp");
+        int reads = 0;
+        connect(w.File1()->model(), &QAbstractItemModel::modelReset, [&] { ++reads; });
+        constexpr int kAdded = 100;
+        for (int i = 0; i < kAdded; ++i) Write(Path(QStringLiteral("new%1.bmp").arg(i)), Bmp(1));
+        QTRY_COMPARE(w.FileNames().size(), 3 + kAdded);
+        QTest::qWait(300);
+        QVERIFY2(reads > 0 && reads < kAdded / 10, qPrintable(QString::number(reads)));
+        QCOMPARE(w.Selected(), QStringLiteral("b.bmp"));
+    }
+
+    // The first box of a file named at start waits over the window, shown.
+    void fileNamedAtStartIsInspectedOnceShown() {
+        Write(Path("comment.jpg"), JpegWithComment("at start"));
+        FakePrompter prompter;
+        Form1 form(Bytes(dir_->path()), prompter);
+        form.OpenPathWhenShown(DiskPath("comment.jpg"));
+        QCoreApplication::processEvents();
+        QVERIFY(prompter.boxes.isEmpty());
+        form.show();
+        QTRY_COMPARE(prompter.boxes.size(), 1);
+        QVERIFY(prompter.boxes.first().overShownWindow);
+        QCOMPARE(Control<FileList>(form, "File1")->SelectedEntry().data().toString(), QStringLiteral("comment.jpg"));
+    }
+
+    // Right to left, the whole layout is mirrored, not half of it.
+    void rightToLeftMirrorsTheLayout() {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        Window w(dir_->path());
+        QWidget* frame = Control<QWidget>(w.form, "Frame1");
+        QVERIFY(w.Lst_Info()->geometry().right() < frame->geometry().left());
+        QCOMPARE(w.form.width() - 1 - frame->geometry().right(), qRound(kFrame1.left * w.form.width() / qreal(kForm1.width)));
+        QVERIFY(w.Button("Cmd_Exit")->geometry().right() < w.Button("Cmd_Info")->geometry().left());
     }
 
     void exitClosesTheWindow() {

@@ -2,6 +2,8 @@
 // title shown.
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -88,6 +90,37 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 < %2").arg(box.width()).arg(TitleWidth(title, box.font()))));
         QVERIFY(TitleWidth(title, box.font()) > box.fontMetrics().horizontalAdvance(title) + 100);
         QVERIFY(TextOf(box)->height() >= box.fontMetrics().height());  // even an empty text keeps a line
+    }
+
+    void ctrlCOnOkCopiesTheWholeText() {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        MessageBox box(QMessageBox::Information, QStringLiteral("JPEG Comment"), QStringLiteral("made by hand"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(QApplication::focusWidget(), box.OkButton());
+        QTest::keyClick(box.OkButton(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("made by hand"));
+        QVERIFY(box.isVisible());
+    }
+
+    // A box widened for a long title keeps its text beside the icon, not
+    // pushed to the far edge.
+    void textSitsBesideItsIcon() {
+        MessageBox box(QMessageBox::Warning, QStringLiteral("A title much longer than the text in it"),
+                       QStringLiteral("Bad"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QLabel* icon = nullptr;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) icon = label;
+        QVERIFY(icon);
+        const QRect iconAt(icon->mapTo(&box, QPoint()), icon->size());
+        const QRect textAt(TextOf(box)->mapTo(&box, QPoint()), TextOf(box)->size());
+        const int gap = textAt.left() - (iconAt.left() + icon->pixmap().deviceIndependentSize().width());
+        QVERIFY2(gap >= 0 && gap <= 2 * box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 12,
+                 qPrintable(QStringLiteral("gap %1, box %2 wide").arg(gap).arg(box.width())));
+        QCOMPARE(textAt.top(), iconAt.top());
+        QVERIFY(box.width() > textAt.right() + 100);  // the room is after the text
     }
 
     void okAndEnterCloseTheBox_data() {

@@ -1,0 +1,142 @@
+// The window's figures, in a Qt program of its own run offscreen (a window
+// cannot be timed inside Google Benchmark's loop). Prints one line a figure,
+// "NAME WALL_MS CPU_MS", for scripts/bench to lay out:
+//   start FOLDER FILE   the window opened on FILE, until its lines are shown
+//   move FOLDER FILE    FILE reached by Down from the file before it, likewise
+//   burst FOLDER COUNT  CPU of the window while COUNT files are added to FOLDER
+//                       by another process, one every 10 ms as a copy of
+//                       photographs comes in, until it lists them all
+// Only what every version of the window has is used, so the same program
+// times an older commit too.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <ctime>
+
+#include "gui/form1.h"
+#include "gui/prompter.h"
+
+using namespace quorvane::gui;
+
+namespace {
+
+// Answers every box at once: the figures are the window's, not a person's.
+class Silent : public Prompter {
+public:
+    void Beep() override {}
+    void ShowMessage(QWidget*, const QString&, quorvane::Icon, const QString&) override {}
+};
+
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Clock {
+    QElapsedTimer wall;
+    double cpu = CpuMs();
+    Clock() { wall.start(); }
+    void Print(const char* name) const {
+        std::printf("%s %.1f %.1f\n", name, wall.nsecsElapsed() / 1e6, CpuMs() - cpu);
+    }
+};
+
+template <typename T>
+T* Control(QWidget& form, const char* name) {
+    return form.findChild<T*>(QString::fromLatin1(name));
+}
+
+// Until the window has drawn what it holds: every pending event handled,
+// then a paint of the whole window.
+void Settle(QWidget& form) {
+    QApplication::processEvents();
+    form.repaint();
+    QApplication::processEvents();
+}
+
+// Idle for `ms`, handling events as they come (not polling for them).
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void WaitFor(QWidget& form, const std::function<bool()>& done) {
+    while (!done()) Idle(20);
+    Settle(form);
+}
+
+int Start(const QByteArray& folder, const QByteArray& file) {
+    Silent prompter;
+    Clock clock;
+    Form1 form(folder, prompter);
+    form.show();
+    form.OpenPath(file);
+    Settle(form);
+    clock.Print("start");
+    return Control<QListWidget>(form, "Lst_Info")->count() > 0 ? 0 : 1;
+}
+
+int Move(const QByteArray& folder, const QByteArray& file) {
+    Silent prompter;
+    Form1 form(folder, prompter);
+    form.show();
+    auto* files = Control<QAbstractItemView>(form, "File1");
+    const QString name = QString::fromUtf8(file.mid(file.lastIndexOf('/') + 1));
+    const QModelIndexList found = files->model()->match(files->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    if (found.isEmpty() || found.first().row() == 0) return 1;
+    files->setFocus();
+    files->selectionModel()->setCurrentIndex(found.first().siblingAtRow(found.first().row() - 1),
+                                             QItemSelectionModel::ClearAndSelect);
+    Settle(form);
+    Clock clock;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(files, &down);
+    Settle(form);
+    clock.Print("move");
+    return Control<QListWidget>(form, "Lst_Info")->count() > 0 ? 0 : 1;
+}
+
+int Burst(const QByteArray& folder, int count) {
+    Silent prompter;
+    Form1 form(folder, prompter);
+    form.show();
+    Settle(form);
+    const int before = Control<QAbstractItemView>(form, "File1")->model()->rowCount();
+    Clock clock;
+    QProcess adding;
+    adding.setWorkingDirectory(QString::fromLocal8Bit(folder));
+    adding.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("i=0; while [ $i -lt %1 ]; do : > added-$i.bmp; i=$((i + 1)); sleep 0.01; done").arg(count)});
+    adding.waitForStarted();
+    auto* files = Control<QAbstractItemView>(form, "File1");
+    WaitFor(form, [&] { return files->model()->rowCount() == before + count; });
+    // And a moment more, for reads still to come.
+    Idle(1500);
+    adding.waitForFinished();
+    clock.Print("burst");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: quorvane_window_bench start|move FOLDER FILE | burst FOLDER COUNT\n");
+        return 2;
+    }
+    const QByteArray folder = args[2].toLocal8Bit();
+    if (args[1] == "start") return Start(folder, args[3].toLocal8Bit());
+    if (args[1] == "move") return Move(folder, args[3].toLocal8Bit());
+    if (args[1] == "burst") return Burst(folder, args[3].toInt());
+    return 2;
+}
