@@ -235,6 +235,7 @@ int main(int argc, char** argv) {
         progress.FileDone();
         if (opt.summary) summary.Add(*record);
     };
+    writer.Tick();  // a forced progress line shows from the start
     cli::RunBatch(source, opt.jobs > 0 ? opt.jobs : UsableCores(), inspect, writer, done);
     progress.Finish();
     if (opt.summary) WriteSummary(summary, opt.json, writer);
