@@ -1,4 +1,5 @@
-// quorvane-info: the Info command for files named on the command line.
+// quorvane-info: the Info command for files named on the command line or in a list.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -144,8 +145,8 @@ void WriteSummary(const cli::Summary& summary, bool json, cli::OrderedWriter& wr
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Lines go out through std::cout alone; unsynchronised streams print a walk's
-    // millions of lines several times faster.
+    // The lines go out through the ordered writer, the page and the usage
+    // through std::cout alone: nothing needs C's stdio kept in step.
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
