@@ -8,6 +8,16 @@ _quorvane_info()
     local cur prev words cword
     _init_completion || return
 
+    case $prev in
+        --files-from)
+            _filedir
+            return
+            ;;
+        -j | --jobs)
+            return
+            ;;
+    esac
+
     local word any_file= options_end=
     for word in "${words[@]:1:cword-1}"; do
         case $word in
@@ -18,7 +28,8 @@ _quorvane_info()
 
     if [[ ! $options_end && $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--json --offsets --map --html --by-content --identify
-            -r --recursive -h --help --version' -- "$cur"))
+            -r --recursive --files-from -0 --null -j --jobs --progress --no-progress --summary
+            -h --help --version' -- "$cur"))
         return
     fi
 

@@ -14,6 +14,12 @@ _arguments -s -S \
   '--by-content[choose the reader by the bytes when they tell]' \
   '--identify[say what each file is by its bytes, one line per file]' \
   '(-r --recursive)'{-r,--recursive}'[inspect the files of folders and their subfolders]' \
+  '--files-from[also inspect the files named in a list (- for standard input)]:list:_files' \
+  '(-0 --null)'{-0,--null}'[the names of the list end with NUL, as find -print0 writes them]' \
+  '(-j --jobs)'{-j+,--jobs=}'[inspect N files at once]:number of jobs:' \
+  '(--no-progress)--progress[draw a progress line even when not on a terminal]' \
+  '(--progress)--no-progress[draw no progress line]' \
+  '--summary[count the files by reader, content and outcome]' \
   '(- *)'{-h,--help}'[show the usage]' \
   '(- *)--version[show the version]' \
   "*:file:$files"

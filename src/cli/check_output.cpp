@@ -1,5 +1,7 @@
 #include "cli/check_output.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_sink.h"
@@ -57,6 +59,18 @@ int CheckStatus(const CheckResult& result) {
         case check::Verdict::Broken: break;
     }
     return 1;
+}
+
+void RecordCheck(const CheckResult& result, FileRecord& record) {
+    record.status = CheckStatus(result);
+    record.verdict = result ? std::string(check::VerdictName(result->GetVerdict())) : "not checked";
+    if (!result) return;
+    // Each kind of problem counts once a file: how many files have it.
+    for (const check::Finding& f : result->All()) {
+        const std::string_view id = check::IdName(f.id);
+        if (std::find(record.findings.begin(), record.findings.end(), id) == record.findings.end())
+            record.findings.emplace_back(id);
+    }
 }
 
 }  // namespace quorvane::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/summary.h"
 #include "shell/check.h"
 
 namespace quorvane::cli {
@@ -22,6 +23,8 @@ void WriteCheckJson(std::ostream& out, const CheckResult& result);
 // The exit status the check gives a file: 0 sound, 3 warnings, 1 broken or
 // not checked.
 int CheckStatus(const CheckResult& result);
+// What the summary counts of a check, and the file's exit status by it.
+void RecordCheck(const CheckResult& result, FileRecord& record);
 // The status of a run from those of its files: the worst, 1 before 3.
 inline int WorseStatus(int a, int b) { return a == 1 || b == 1 ? 1 : a == 3 || b == 3 ? 3 : 0; }
 

@@ -1,8 +1,10 @@
 #include "cli/cli_sink.h"
 
-#include <iostream>
+#include <ostream>
 
 #include <nlohmann/json.hpp>
+
+#include "cli/path_bytes.h"
 
 namespace quorvane::cli {
 
@@ -24,19 +26,25 @@ void PlainSink::AppendLine(const Line& line) {
     line.AppendText(text_);
     text_.resize(start + ShownText(std::string_view(text_).substr(start)).size());
     text_ += '\n';
-    std::cout << text_;
+    out_ << text_;
 }
 
 void PlainSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
     Count(icon);
-    std::cout.flush();  // keep the box at its place among the lines
-    std::cerr << "quorvane-info: " << name_ << ": " << title << ": " << ShownText(text) << std::endl;
+    err_ << "quorvane-info: " << name_ << ": " << title << ": " << ShownText(text) << '\n';
+}
+
+void WritePathKeys(std::ostream& out, std::string_view path) {
+    out << "\"path\":" << JsonText(path);
+    if (!IsUtf8(path)) out << ",\"path_bytes\":\"" << Base64(path) << '"';
 }
 
 JsonSink::JsonSink(std::ostream& out, std::string_view path, std::string_view reader,
                    const nlohmann::ordered_json& keys)
     : out_(out) {
-    out_ << "{\"path\":" << JsonText(path) << ",\"reader\":" << (reader.empty() ? "null" : JsonText(reader));
+    out_ << '{';
+    WritePathKeys(out_, path);
+    out_ << ",\"reader\":" << (reader.empty() ? "null" : JsonText(reader));
     for (const auto& [key, value] : keys.items())
         out_ << ',' << nlohmann::json(key).dump() << ':'
              << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -26,19 +26,25 @@ using quorvane::OffsetsColumn;
 // `,"spans":[[offset,size],...]`, nothing when there are none.
 void WriteSpansJson(std::ostream& out, const Spans& spans);
 
-// Lines to stdout as the list shows them, each after its primary span when
-// `offsets`; boxes to stderr at their place.
+// Lines to `out` as the list shows them, each after its primary span when
+// `offsets`; boxes to `err` at their place.
 class PlainSink : public CountingSink {
 public:
-    PlainSink(std::string name, bool offsets) : name_(std::move(name)), offsets_(offsets) {}
+    PlainSink(std::string name, bool offsets, std::ostream& out, std::ostream& err)
+        : name_(std::move(name)), offsets_(offsets), out_(out), err_(err) {}
     void AppendLine(const Line& line) override;
     void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
 
 private:
     std::string name_;
     bool offsets_;
+    std::ostream& out_;
+    std::ostream& err_;
     std::string text_;
 };
+
+// "path":..., and "path_bytes":... when the name is not UTF-8.
+void WritePathKeys(std::ostream& out, std::string_view path);
 
 // One JSON object for one file, written as the events come, so memory stays
 // the same however many events a file has: `path` and `reader` first, then

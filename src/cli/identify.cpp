@@ -1,6 +1,6 @@
 #include "cli/identify.h"
 
-#include <iostream>
+#include "cli/path_bytes.h"
 
 namespace quorvane::cli {
 
@@ -10,17 +10,23 @@ nlohmann::ordered_json Or(std::string_view text, bool present) {
     return present ? nlohmann::ordered_json(std::string(text)) : nlohmann::ordered_json();
 }
 
-void PrintJson(const nlohmann::ordered_json& out) {
-    std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+void PrintJson(std::ostream& to, const nlohmann::ordered_json& out) {
+    to << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+// {"path": PATH}, with "path_bytes" when it is not UTF-8.
+nlohmann::ordered_json PathKeys(const std::string& path) {
+    nlohmann::ordered_json keys = {{"path", path}};
+    if (!IsUtf8(path)) keys["path_bytes"] = Base64(path);
+    return keys;
 }
 
 }  // namespace
 
-void SayMismatch(const std::string& path, const ReaderChoice& choice) {
+void SayMismatch(const std::string& path, const ReaderChoice& choice, std::ostream& err) {
     if (!choice.Mismatch()) return;
-    std::cout.flush();  // keep the remark before the lines of its file
-    std::cerr << "quorvane-info: " << path << ": the bytes are " << choice.content->format->name
-              << ", the name says " << FormatOfReader(choice.byName->name)->name << std::endl;
+    err << "quorvane-info: " << path << ": the bytes are " << choice.content->format->name << ", the name says "
+        << FormatOfReader(choice.byName->name)->name << '\n';
 }
 
 nlohmann::ordered_json ContentKeys(const ReaderChoice& choice) {
@@ -32,30 +38,38 @@ nlohmann::ordered_json ContentKeys(const ReaderChoice& choice) {
     return keys;
 }
 
-int Identify(const std::string& path, bool json) {
+FileRecord Identify(const std::string& path, bool json, std::ostream& to, std::ostream& err) {
     std::string reason;
     const auto found = RecogniseFile(path, reason);
+    FileRecord record;
     if (!found) {
-        std::cout.flush();
-        std::cerr << "quorvane-info: " << path << ": " << reason << std::endl;
-        if (json) PrintJson({{"path", path}, {"error", reason}});
-        return 1;
+        err << "quorvane-info: " << path << ": " << reason << '\n';
+        if (json) {
+            auto out = PathKeys(path);
+            out["error"] = reason;
+            PrintJson(to, out);
+        }
+        record.outcome = Outcome::NotOpened;
+        record.status = 1;
+        return record;
     }
     const bool known = static_cast<bool>(*found);
+    record.contentKnown = true;
+    if (known && found->format->Row()) record.content = found->format->Row()->name;
     if (json) {
-        nlohmann::ordered_json out = {{"path", path}};
+        auto out = PathKeys(path);
         const ExtensionRow* reader = known ? found->format->Row() : nullptr;
         out["content"] = Or(reader ? reader->name : "", reader != nullptr);
         out["confidence"] = Or(known ? ConfidenceName(found->finding.confidence) : "", known);
         out["format"] = Or(known ? found->format->name : "", known);
         out["evidence"] = Or(found->finding.evidence, known);
-        PrintJson(out);
+        PrintJson(to, out);
     } else if (known) {
-        std::cout << path << ": " << found->format->name << " (" << found->finding.evidence << ")\n";
+        to << path << ": " << found->format->name << " (" << found->finding.evidence << ")\n";
     } else {
-        std::cout << path << ": not recognised\n";
+        to << path << ": not recognised\n";
     }
-    return 0;
+    return record;
 }
 
 bool Takes(Collect collect, const std::string& path) {

@@ -2,10 +2,12 @@
 // "content" and "confidence" of --json.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/summary.h"
 #include "shell/reader_choice.h"
 #include "shell/recognise.h"
 
@@ -15,16 +17,17 @@ using quorvane::ChooseReader;
 using quorvane::ReaderChoice;
 
 // "quorvane-info: NAME: the bytes are TIFF, the name says IFF ILBM" on
-// standard error, when the two differ.
-void SayMismatch(const std::string& path, const ReaderChoice& choice);
+// `err`, when the two differ.
+void SayMismatch(const std::string& path, const ReaderChoice& choice, std::ostream& err);
 
 // The keys that follow "reader" in a --json object, in order: "content" and
 // "confidence", and "mismatch" when the name and the bytes differ.
 nlohmann::ordered_json ContentKeys(const ReaderChoice& choice);
 
 // --identify for one file: "NAME: FORMAT (EVIDENCE)" or "NAME: not
-// recognised", or one JSON object. Returns 1 when it cannot be opened.
-int Identify(const std::string& path, bool json);
+// recognised", or one JSON object, on `out`; a file that cannot be opened is
+// named on `err`.
+FileRecord Identify(const std::string& path, bool json, std::ostream& out, std::ostream& err);
 
 // What -r takes from a folder: files a reader serves by their ending; with
 // --by-content also those whose bytes are recognised; with --identify all.

@@ -1,4 +1,4 @@
-// quorvane-info: the Info command for files named on the command line.
+// quorvane-info: the Info command for files named on the command line or in a list.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -7,12 +7,17 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <sched.h>
 
+#include "cli/batch.h"
 #include "cli/check_output.h"
 #include "cli/cli_sink.h"
 #include "cli/html_command.h"
 #include "cli/identify.h"
 #include "cli/map_output.h"
+#include "cli/name_source.h"
+#include "cli/progress.h"
+#include "cli/summary.h"
 #include "shell/info_command.h"
 
 namespace fs = std::filesystem;
@@ -30,23 +35,22 @@ struct Options {
     bool html = false;
     bool check = false;
     std::vector<std::string> files;
+    std::string filesFrom;  // a list of names; "-" for standard input
+    bool null = false;      // its names end with NUL, not newline
+    int jobs = 0;           // 0: as many as the cores the process may use
+    bool progress = false;
+    bool noProgress = false;
+    bool summary = false;
+
+    cli::Collect Collects() const {
+        return identify ? cli::Collect::Everything : byContent ? cli::Collect::ByNameOrContent : cli::Collect::ByName;
+    }
 };
 
-// Regular files under `folder` that `collect` takes, sorted; symlinked
-// folders are not entered.
-std::vector<std::string> CollectFolder(const std::string& folder, cli::Collect collect, std::vector<std::string>& errors) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-    if (ec) errors.push_back(folder + ": " + ec.message());
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && cli::Takes(collect, it->path().string()))
-            found.push_back(it->path().string());
-    }
-    if (ec) errors.push_back(folder + ": " + ec.message());
-    std::sort(found.begin(), found.end());
-    return found;
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::string>& errors) {
@@ -55,10 +59,7 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
         std::error_code ec;
         // A folder named on the command line is entered even through a link.
         if (opt.recursive && fs::is_directory(fs::status(arg, ec))) {
-            const auto collect = opt.identify    ? cli::Collect::Everything
-                                 : opt.byContent ? cli::Collect::ByNameOrContent
-                                                 : cli::Collect::ByName;
-            auto found = CollectFolder(arg, collect, errors);
+            auto found = cli::CollectFolder(arg, opt.Collects(), errors);
             paths.insert(paths.end(), found.begin(), found.end());
         } else {
             paths.push_back(arg);
@@ -69,63 +70,109 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
 
 // The check of a file after its listing, when asked for; its reads go into
 // the same map, so the structures it walks name the bytes they hold.
-std::optional<cli::CheckResult> RunCheck(bool asked, const std::string& path, const ExtensionRow* row, ByteMap* map) {
+std::optional<cli::CheckResult> RunCheck(bool asked, const std::string& path, const ExtensionRow* row, ByteMap* map,
+                                         cli::FileOutput& out) {
     if (!asked) return std::nullopt;
     if (!row) {
-        std::cerr << "quorvane-info: " << path << ": no reader serves this name, so it is not checked\n";
+        out.Err() << "quorvane-info: " << path << ": no reader serves this name, so it is not checked\n";
         return cli::CheckResult{};
     }
     return check::CheckPath(path, row->check, map);
 }
 
-// The exit status of one file: by the check when it ran, else 1 when the
-// inspection showed a warning.
-int FileStatus(const std::optional<cli::CheckResult>& checked, int warnings) {
-    return checked ? cli::CheckStatus(*checked) : warnings > 0 ? 1 : 0;
-}
+// What the listing's boxes and the check, when it ran, say of one file.
+struct Inspected {
+    int warnings = 0;
+    std::optional<cli::CheckResult> checked;
+};
 
-int InspectPlain(const Options& opt, const std::string& path, cli::ReaderChoice& choice, bool heading, bool first,
-                 ByteMap* map) {
-    if (heading) std::cout << (first ? "" : "\n") << "==> " << path << " <==\n";
-    cli::PlainSink sink(path, opt.offsets);
+Inspected InspectPlain(const Options& opt, const std::string& path, cli::ReaderChoice& choice, bool heading,
+                       ByteMap* map, cli::FileOutput& out) {
+    if (heading) {
+        out.BeginHeading();
+        out.Out() << "==> " << path << " <==\n";
+    }
+    cli::PlainSink sink(path, opt.offsets, out.Out(), out.Err());
     InspectInto(sink, path, choice.chosen, map, std::move(choice.file));
-    std::cout.flush();  // the check's words on standard error come after the lines
-    const auto checked = RunCheck(opt.check, path, choice.chosen, map);
-    if (checked) cli::WriteCheckPlain(std::cout, *checked);
-    if (map) cli::WriteMapTable(std::cout, *map);
-    return FileStatus(checked, sink.warnings);
+    Inspected result{sink.warnings, RunCheck(opt.check, path, choice.chosen, map, out)};
+    if (result.checked) cli::WriteCheckPlain(out.Out(), *result.checked);
+    if (map) cli::WriteMapTable(out.Out(), *map);
+    return result;
 }
 
-int InspectJson(const Options& opt, const std::string& path, cli::ReaderChoice& choice, ByteMap* map) {
+Inspected InspectJson(const Options& opt, const std::string& path, cli::ReaderChoice& choice, ByteMap* map,
+                      cli::FileOutput& out) {
     const ExtensionRow* row = choice.chosen;
-    cli::JsonSink sink(std::cout, path, row ? row->name : std::string_view(), cli::ContentKeys(choice));
+    cli::JsonSink sink(out.Out(), path, row ? row->name : std::string_view(), cli::ContentKeys(choice));
     InspectInto(sink, path, row, map, std::move(choice.file));
-    const auto checked = RunCheck(opt.check, path, row, map);
-    if (checked || map) sink.EndEvents();
-    if (checked) cli::WriteCheckJson(std::cout, *checked);
+    Inspected result{sink.warnings, RunCheck(opt.check, path, row, map, out)};
+    if (result.checked || map) sink.EndEvents();
+    if (result.checked) cli::WriteCheckJson(out.Out(), *result.checked);
     if (map) {
-        std::cout << R"(,"map":)";
-        cli::WriteMapJson(std::cout, *map);
+        out.Out() << R"(,"map":)";
+        cli::WriteMapJson(out.Out(), *map);
     }
     sink.Finish();
-    return FileStatus(checked, sink.warnings);
+    return result;
 }
 
-// Returns the file's exit status.
-int Inspect(const Options& opt, const std::string& path, bool heading, bool first) {
-    auto choice = cli::ChooseReader(path, opt.byContent, opt.json);
-    cli::SayMismatch(path, choice);
+cli::FileRecord Inspect(const Options& opt, const std::string& path, bool heading, cli::FileOutput& out) {
+    // The summary counts what the bytes are, and which files could not be opened.
+    const bool recognise = opt.json || opt.summary;
+    auto choice = cli::ChooseReader(path, opt.byContent, recognise);
+    cli::FileRecord record;
+    record.reader = choice.chosen ? choice.chosen->name : std::string_view();
+    record.contentKnown = recognise && choice.file;
+    if (const ExtensionRow* content = choice.ByContent()) record.content = content->name;
+    const bool opened = !recognise || choice.file;
+    cli::SayMismatch(path, choice, out.Err());
     std::optional<ByteMap> map;
     if (opt.map) map.emplace();
     ByteMap* mapped = map ? &*map : nullptr;
-    return opt.json ? InspectJson(opt, path, choice, mapped) : InspectPlain(opt, path, choice, heading, first, mapped);
+    const Inspected result = opt.json ? InspectJson(opt, path, choice, mapped, out)
+                                      : InspectPlain(opt, path, choice, heading, mapped, out);
+    record.outcome =
+        !opened ? cli::Outcome::NotOpened : result.warnings > 0 ? cli::Outcome::Warnings : cli::Outcome::Clean;
+    record.status = result.warnings > 0 ? 1 : 0;
+    if (result.checked) cli::RecordCheck(*result.checked, record);
+    return record;
+}
+
+// One file's whole output, its standard output and standard error parts in
+// order, into `out`; and what the summary counts of it.
+cli::FileRecord InspectOne(const Options& opt, const std::string& path, bool heading, cli::FileOutput& out) {
+    std::error_code ec;
+    if (!opt.recursive && fs::is_directory(path, ec) && !FindReader(ExtensionKey(path))) {
+        out.Err() << "quorvane-info: " << path << ": Is a directory (use -r to inspect its files)\n";
+        cli::FileRecord record;
+        record.outcome = cli::Outcome::NotOpened;
+        record.status = 1;
+        return record;
+    }
+    if (opt.identify) return cli::Identify(path, opt.json, out.Out(), out.Err());
+    return Inspect(opt, path, heading, out);
+}
+
+cli::ProgressMode ProgressWanted(const Options& opt) {
+    return opt.progress ? cli::ProgressMode::Always : opt.noProgress ? cli::ProgressMode::Never : cli::ProgressMode::Auto;
+}
+
+// The summary after the files: a table on standard error, or one JSON object
+// on standard output with --json.
+void WriteSummary(const cli::Summary& summary, bool json, cli::OrderedWriter& writer) {
+    cli::FileOutput out([](cli::Chunk&&) {}, SIZE_MAX);
+    if (json)
+        summary.WriteJson(out.Out());
+    else
+        summary.WriteTable(out.Err());
+    writer.Write(out.Take());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Lines go out through std::cout alone; unsynchronised streams print a walk's
-    // millions of lines several times faster.
+    // The lines go out through the ordered writer, the page and the usage
+    // through std::cout alone: nothing needs C's stdio kept in step.
     std::ios::sync_with_stdio(false);
     CLI::App app{"Lists what the header of a graphics file says, one fact a line.", "quorvane-info"};
     Options opt;
@@ -148,7 +195,21 @@ int main(int argc, char** argv) {
         ->excludes("--recursive")
         ->excludes("--identify")
         ->excludes("--by-content");
-    app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect")->required();
+    app.add_option("--files-from", opt.filesFrom,
+                   "Inspect the files named in LIST, one a line (- for standard input), after any FILE")
+        ->option_text("LIST");
+    app.add_flag("-0,--null", opt.null, "The names in the --files-from list end with NUL, as find -print0 writes them")
+        ->needs("--files-from");
+    app.add_option("-j,--jobs", opt.jobs, "Inspect N files at once (default: the number of cores); output as with -j 1")
+        ->option_text("N")
+        ->check(CLI::Range(1, 1024));
+    app.add_flag("--progress", opt.progress, "Draw a progress line on standard error, even when it is no terminal");
+    app.add_flag("--no-progress", opt.noProgress, "Draw no progress line, even on a terminal")->excludes("--progress");
+    app.add_flag("--summary", opt.summary,
+                 "After the files, count them by reader, content and outcome (a table on standard error, "
+                 "or a last JSON object with --json)");
+    app.get_option("--html")->excludes("--files-from")->excludes("--summary");
+    app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect");
     app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
     app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
                "opened or showed a warning, 2 for a usage error. With --check: 0 when every file is sound,\n"
@@ -160,6 +221,10 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    if (opt.files.empty() && opt.filesFrom.empty()) {
+        std::cerr << "quorvane-info: name a FILE, or a list with --files-from\nRun with --help for more information.\n";
+        return 2;
+    }
     if (opt.html) {
         if (opt.files.size() != 1) {
             std::cerr << "quorvane-info: --html takes one FILE\n";
@@ -168,27 +233,44 @@ int main(int argc, char** argv) {
         return cli::InspectHtml(opt.files[0], std::cout) > 0 ? 1 : 0;
     }
 
+    std::unique_ptr<cli::NameList> list;
+    if (!opt.filesFrom.empty()) {
+        std::string reason;
+        list = cli::NameList::Open(opt.filesFrom, opt.null, reason);
+        if (!list) {
+            std::cerr << "quorvane-info: " << opt.filesFrom << ": " << reason << '\n';
+            return 2;
+        }
+    }
+
     std::vector<std::string> errors;
-    const auto paths = ExpandArguments(opt, errors);
+    auto paths = ExpandArguments(opt, errors);
     int status = errors.empty() ? 0 : 1;
     for (const auto& e : errors) std::cerr << "quorvane-info: " << e << '\n';
 
-    const bool heading = !opt.json && !opt.identify && (paths.size() > 1 || opt.recursive);
-    bool first = true;
-    for (const auto& path : paths) {
-        std::error_code ec;
-        if (!opt.recursive && fs::is_directory(path, ec) && !FindReader(ExtensionKey(path))) {
-            std::cerr << "quorvane-info: " << path << ": Is a directory (use -r to inspect its files)\n";
-            status = 1;
-            continue;
+    const bool heading = !opt.json && !opt.identify && (paths.size() > 1 || opt.recursive || list);
+    cli::NameSource source(std::move(paths), std::move(list), opt.filesFrom,
+                           opt.recursive ? std::optional(opt.Collects()) : std::nullopt);
+    cli::Progress progress(ProgressWanted(opt), source.Total());
+    cli::OrderedWriter writer(progress);
+    cli::Summary summary(opt.identify);
+    const auto inspect = [&](const cli::NameSource::Item& item, cli::FileOutput& out) -> std::optional<cli::FileRecord> {
+        if (!item.error.empty()) {
+            out.Err() << "quorvane-info: " << item.error << '\n';
+            return std::nullopt;
         }
-        if (opt.identify) {
-            status = cli::WorseStatus(status, cli::Identify(path, opt.json) > 0 ? 1 : 0);
-            continue;
-        }
-        status = cli::WorseStatus(status, Inspect(opt, path, heading, first));
-        first = false;
-    }
-    std::cout.flush();
+        return InspectOne(opt, item.path, heading, out);
+    };
+    const auto done = [&](const std::optional<cli::FileRecord>& record) {
+        status = cli::WorseStatus(status, record ? record->status : 1);
+        if (!record) return;
+        progress.FileDone();
+        if (opt.summary) summary.Add(*record);
+    };
+    writer.Tick();  // a forced progress line shows from the start
+    cli::RunBatch(source, opt.jobs > 0 ? opt.jobs : UsableCores(), inspect, writer, done);
+    progress.Finish();
+    if (opt.summary) WriteSummary(summary, opt.json, writer);
+    writer.Flush();
     return status;
 }

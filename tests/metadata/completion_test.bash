@@ -56,7 +56,11 @@ check 'quorvane-info --recursive ' "$all"
 check 'quorvane-info --by-content ' "$all"
 check 'quorvane-info --identify ' "$all"
 # Options, until -- ends them.
-check 'quorvane-info --j' '--json'
+check 'quorvane-info --j' $'--jobs\n--json'
+check 'quorvane-info --s' '--summary'
+# A list is any file; a number of jobs is no file.
+check 'quorvane-info --files-from ' "$all"
+check 'quorvane-info -j ' ''
 check 'quorvane-info --by' '--by-content'
 check 'quorvane-info -- -' '-dash.bmp'
 
