@@ -27,9 +27,10 @@ struct Pic {
     std::string data = Block(kRunOfTwo, 2);
 
     std::string Bytes() const {
-        std::string h = Le16(mark) + Le16(width) + Le16(height) + Le16(0) + Le16(0) + test::Bytes({planeInfo, emark});
+        // The oldest files end the header before the second mark.
+        std::string h = Le16(mark) + Le16(width) + Le16(height) + Le16(0) + Le16(0) + test::Bytes({planeInfo});
         if (emark == 0xFF)
-            h += test::Bytes({video}) + Le16(paletteType) + Le16(static_cast<int>(palette.size())) + palette;
+            h += test::Bytes({emark, video}) + Le16(paletteType) + Le16(static_cast<int>(palette.size())) + palette;
         return h + Le16(blocks) + data;
     }
 };
@@ -48,7 +49,7 @@ TEST(PicCheck, FindingsOfTheHeaderAndTheBlocks) {
         {Pic{}.Bytes() + "tail", {"trailing-data warning 27+4"}, "warnings"},
         {With<Pic>([&](Pic& x) { x.mark = 0x4321; }).Bytes(), {"bad-value error 0+2"}, "broken"},
         {With<Pic>([&](Pic& x) { x.width = 0; }).Bytes(), {"bad-value warning 2+2", "length-mismatch warning 19+8"}, "warnings"},
-        {With<Pic>([&](Pic& x) { x.planeInfo = 0x03; }).Bytes(), {"bad-value warning 10+1"}, "warnings"},
+        {With<Pic>([&](Pic& x) { x.planeInfo = 0x03; }).Bytes(), {"bad-value warning 10+1", "length-mismatch error 19+8"}, "broken"},
         {With<Pic>([&](Pic& x) { x.video = 'Z'; }).Bytes(), {"bad-value warning 12+1"}, "warnings"},
         {With<Pic>([&](Pic& x) { x.paletteType = 9; }).Bytes(), {"bad-value warning 13+2"}, "warnings"},
         {With<Pic>([&](Pic& x) { x.palette = std::string(16, '\0'); }).Bytes().substr(0, 25), {"truncated error 17+16"}, "broken"},

@@ -130,11 +130,11 @@ void ImgCheck(check::CheckState& c) {
               Thousands(walk.misplacedRepeats) + " line repeats stand inside a line, the first at " +
                   At(walk.firstMisplacedRepeat),
               Span{walk.firstMisplacedRepeat, 4});
-    if (walk.lines < h.height) {
+    if (walk.lines < h.height || end > c.Length()) {
         c.Add(Id::Truncated,
               "the lines end after " + Thousands(walk.lines) + " of " + Thousands(h.height) +
                   ": the file ends at " + At(c.Length()),
-              Span{from, std::max(end, c.Length()) - from});
+              Span{from, std::max(end, c.Length() + 1) - from});
         return;
     }
     c.EndsAt(end);

@@ -69,13 +69,13 @@ void AfterRowsInFork(check::CheckState& c, int64_t from, int64_t rowsEnd, int64_
 // end of the file when it stands alone). Returns where its rows end.
 int64_t MacPaintPicture(check::CheckState& c, int64_t from, int64_t limit, bool inFork) {
     const int64_t available = std::min(limit, c.Length());
+    if (!inFork && !c.Need("the MacPaint header", from, kMacPaintHeader)) return available;
     if (from + kMacPaintHeader > limit) {
         c.Add(Id::LengthMismatch, check::Severity::Error,
               "the data fork of " + Bytes(limit - from) + " is too short for the 512-byte MacPaint header",
               Span{from, limit - from});
         return available;
     }
-    if (!inFork && !c.Need("the MacPaint header", from, kMacPaintHeader)) return available;
     if (from + kMacPaintHeader > available) return available;  // the fork's truncation is said
 
     c.File().Seek(from + 1);
@@ -99,7 +99,8 @@ int64_t MacPaintPicture(check::CheckState& c, int64_t from, int64_t limit, bool 
             c.Add(Id::LengthMismatch, check::Severity::Error, rows + ": the data fork ends at " + At(limit),
                   Span{rowsFrom, limit - rowsFrom});
         else
-            c.Add(Id::Truncated, rows + ": the file ends at " + At(available), Span{rowsFrom, available - rowsFrom});
+            c.Add(Id::Truncated, rows + ": the file ends at " + At(available),
+                  Span{rowsFrom, available + 1 - rowsFrom});
     }
     return walk.end;
 }
