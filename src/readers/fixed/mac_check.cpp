@@ -130,10 +130,14 @@ void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
         AfterRowsInFork(c, dataFrom, rowsEnd, dataEnd);
     }
     int64_t end = dataFrom + ForkPadded(dataSize);
+    if (end <= c.Length()) c.Claim(Span{dataFrom + dataSize, end - (dataFrom + dataSize)}, "Fork padding");
     if (resourceSize > 0) {
         if (!c.Need("the resource fork", end, resourceSize)) return;
         c.Claim(Span{end, resourceSize}, "Resource fork");
         end += ForkPadded(resourceSize);
+        if (end <= c.Length())
+            c.Claim(Span{end - ForkPadded(resourceSize) + resourceSize, ForkPadded(resourceSize) - resourceSize},
+                    "Fork padding");
     }
     // A writer may leave the last fork unpadded.
     const int64_t lastEnd = resourceSize > 0 ? end - ForkPadded(resourceSize) + resourceSize
