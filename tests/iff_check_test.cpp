@@ -60,23 +60,27 @@ TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
         {{}, {}, "sound"},
         {With<Iff>([&](Iff& x) { x.tail = "junk"; }), {"trailing-data warning 66+4"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.sizeChange = 10; }), {"truncated error 0+76"}, "broken"},
-        {With<Iff>([&](Iff& x) { x.sizeChange = -12; }), {"missing-structure error 0+12", "trailing-data warning 54+12"}, "broken"},
+        {With<Iff>([&](Iff& x) { x.sizeChange = -12; }),
+         {"missing-structure error 0+12", "trailing-data warning 54+12"}, "broken"},
         {With<Iff>([&](Iff& x) { x.sizeChange = 3; }), {"truncated error 0+69"}, "broken"},
         {With<Iff>([&](Iff& x) { x.sizeChange = -2; }), {"length-mismatch warning 54+12"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.chunks = {kCmap, kBody}; }), {"missing-structure error 0+12"}, "broken"},
         {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.size = 16; }).Bytes(), kCmap, kBody}; }),
          {"length-mismatch error 16+4", "missing-structure error 0+12"}, "broken"},
-        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.size = 22; }).Bytes(), kCmap, kBody}; }), {"length-mismatch warning 16+4"}, "warnings"},
+        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.size = 22; }).Bytes(), kCmap, kBody}; }),
+         {"length-mismatch warning 16+4"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.chunks = {kBody, Bmhd{}.Bytes(), kCmap}; }), {"out-of-order error 12+8"}, "broken"},
         {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), Chunk("CMAP", std::string(5, '\1')), kBody}; }),
          {"length-mismatch warning 44+4", "unusual note 44+4"}, "warnings"},
-        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), Chunk("CMAP", std::string(12, '\1')), kBody}; }), {"unusual note 44+4"}, "sound"},
+        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), Chunk("CMAP", std::string(12, '\1')), kBody}; }),
+         {"unusual note 44+4"}, "sound"},
         {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kBody}; }), {"unusual note 28+1"}, "sound"},
         {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, Chunk("ANNO", "abc", false), kBody}; }),
          {"length-mismatch warning 65+1"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, kBody, Chunk("ANNO", "abc")}; x.sizeChange = -1; }),
          {"padding note 77+1"}, "sound"},
-        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, kBody, Chunk("ANNO", "abc").substr(0, 10)}; x.sizeChange = 20; }),
+        {With<Iff>([&](Iff& x) {
+            x.chunks = {Bmhd{}.Bytes(), kCmap, kBody, Chunk("ANNO", "abc").substr(0, 10)}; x.sizeChange = 20; }),
          {"truncated error 0+96", "truncated error 66+11"}, "broken"},
         {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, "\1\2\3\4" + Be32(4) + "xxxx"}; }),
          {"bad-data error 54+8", "missing-structure error 0+12"}, "broken"},
@@ -85,18 +89,26 @@ TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
          {"length-mismatch error 62+3"}, "broken"},
         {With<Iff>([&](Iff& x) { x.chunks = {packed.Bytes(), kCmap, Chunk("BODY", test::Bytes({0xFD, 0x00}))}; }),
          {"bad-data warning 62+1"}, "warnings"},
-        {With<Iff>([&](Iff& x) { x.chunks = {packed.Bytes(), kCmap, Chunk("BODY", twoPackedRows + test::Bytes({0x80, 0x80}))}; }),
+        {With<Iff>([&](Iff& x) {
+            x.chunks = {packed.Bytes(), kCmap, Chunk("BODY", twoPackedRows + test::Bytes({0x80, 0x80}))}; }),
          {"length-mismatch warning 68+2"}, "warnings"},
-        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, Chunk("BODY", "\1\2\3")}; }), {"length-mismatch error 58+4"}, "broken"},
-        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.masking = 1; }).Bytes(), kCmap, Chunk("BODY", std::string(8, '\1'))}; }), {}, "sound"},
-        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.masking = 4; }).Bytes(), kCmap, kBody}; }), {"bad-value warning 29+1"}, "warnings"},
-        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.compression = 2; }).Bytes(), kCmap, kBody}; }), {"bad-value warning 30+1"}, "warnings"},
-        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.height = 0; }).Bytes(), kCmap, kBody}; }), {"bad-value warning 20+2"}, "warnings"},
+        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, Chunk("BODY", "\1\2\3")}; }),
+         {"length-mismatch error 58+4"}, "broken"},
+        {With<Iff>([&](Iff& x) {
+            x.chunks = {With<Bmhd>([](Bmhd& b) { b.masking = 1; }).Bytes(), kCmap, Chunk("BODY", std::string(8, '\1'))}; }),
+         {}, "sound"},
+        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.masking = 4; }).Bytes(), kCmap, kBody}; }),
+         {"bad-value warning 29+1"}, "warnings"},
+        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.compression = 2; }).Bytes(), kCmap, kBody}; }),
+         {"bad-value warning 30+1"}, "warnings"},
+        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.height = 0; }).Bytes(), kCmap, kBody}; }),
+         {"bad-value warning 20+2"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.type = "PBM ";
                      x.chunks = {With<Bmhd>([](Bmhd& b) { b.width = 3; b.planes = 8; }).Bytes(), Chunk("CMAP", std::string(768, '\1')),
                      Chunk("BODY", std::string(8, '\1'))}; }),
          {}, "sound"},
-        {With<Iff>([&](Iff& x) { x.type = "8SVX"; x.chunks = {Chunk("VHDR", std::string(20, '\0'))}; }), {"not-walked note 8+4"}, "sound"},
+        {With<Iff>([&](Iff& x) { x.type = "8SVX"; x.chunks = {Chunk("VHDR", std::string(20, '\0'))}; }),
+         {"not-walked note 8+4"}, "sound"},
     };
     for (const auto& c : cases) {
         const std::string bytes = c.iff.Bytes();
@@ -114,12 +126,14 @@ TEST(IffCheck, NotAFormIsBroken) {
 TEST(IffCheck, MessagesSayTheRowsAndThePad) {
     const Bmhd packed{.compression = 1};
     auto checked =
-        test::CheckBytes("x.iff", With<Iff>([&](Iff& x) { x.chunks = {packed.Bytes(), kCmap, Chunk("BODY", test::Bytes({1, 2, 3}))}; }).Bytes());
+        test::CheckBytes("x.iff", With<Iff>([&](Iff& x) {
+            x.chunks = {packed.Bytes(), kCmap, Chunk("BODY", test::Bytes({1, 2, 3}))}; }).Bytes());
     ASSERT_EQ(checked.findings.size(), 1u);
     EXPECT_EQ(checked.findings[0].message,
               "the ByteRun1 data of BODY ends after 1 of the 2 rows of the 16 × 2 picture of 1 plane");
     checked = test::CheckBytes("x.iff",
-                               With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), kCmap, Chunk("ANNO", "abc", false), kBody}; }).Bytes());
+                               With<Iff>([&](Iff& x) {
+                                   x.chunks = {Bmhd{}.Bytes(), kCmap, Chunk("ANNO", "abc", false), kBody}; }).Bytes());
     ASSERT_EQ(checked.findings.size(), 1u);
     EXPECT_EQ(checked.findings[0].message,
               "the pad byte after the odd chunk ANNO is missing: the next chunk starts at 0x41");

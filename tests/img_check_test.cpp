@@ -29,8 +29,10 @@ TEST(ImgCheck, FindingsOfTheHeaderAndTheLines) {
         std::string verdict;
     } cases[] = {
         {{}, "", {}, "sound"},
-        {With<Img>([&](Img& x) { x.height = 9; x.data = test::Bytes({0x00, 0x00, 0xFF, 0x09, 0x00, 0x02, 0xAA}); }), "", {}, "sound"},
-        {With<Img>([&](Img& x) { x.height = 3; x.data = test::Bytes({0x80, 0x02, 0x55, 0x55, 0x00, 0x02, 0xAA, 0x82}); }), "", {},
+        {With<Img>([&](Img& x) {
+            x.height = 9; x.data = test::Bytes({0x00, 0x00, 0xFF, 0x09, 0x00, 0x02, 0xAA}); }), "", {}, "sound"},
+        {With<Img>([&](Img& x) {
+            x.height = 3; x.data = test::Bytes({0x80, 0x02, 0x55, 0x55, 0x00, 0x02, 0xAA, 0x82}); }), "", {},
          "sound"},
         {{}, "tail", {"trailing-data warning 21+4"}, "warnings"},
         {With<Img>([&](Img& x) { x.version = 2; }), "", {"unusual note 0+2"}, "sound"},
@@ -39,7 +41,8 @@ TEST(ImgCheck, FindingsOfTheHeaderAndTheLines) {
         {With<Img>([&](Img& x) { x.words = 40; }), "", {"truncated error 0+80"}, "broken"},
         {With<Img>([&](Img& x) { x.planes = 0; }), "", {"bad-value error 4+2", "trailing-data warning 16+5"}, "broken"},
         {With<Img>([&](Img& x) { x.patternLength = 0; }), "", {"bad-value warning 6+2"}, "warnings"},
-        {With<Img>([&](Img& x) { x.height = 0; }), "", {"bad-value warning 12+2", "trailing-data warning 16+5"}, "warnings"},
+        {With<Img>([&](Img& x) {
+            x.height = 0; }), "", {"bad-value warning 12+2", "trailing-data warning 16+5"}, "warnings"},
         {With<Img>([&](Img& x) { x.height = 3; }), "", {"truncated error 16+6"}, "broken"},
         {With<Img>([&](Img& x) { x.data = test::Bytes({0x80, 0x02, 0x55}); }), "", {"truncated error 16+4"}, "broken"},
         {With<Img>([&](Img& x) { x.data = test::Bytes({0x84}); }), "", {"bad-data warning 16+1"}, "warnings"},

@@ -67,8 +67,8 @@ TEST(MacCheck, FindingsOfBareAndWrappedPictures) {
         std::string verdict;
     } cases[] = {
         {Picture{}.Bytes(), {}, "sound"},
-        {With<Picture>([&](Picture& x) { x.tail = std::string(96, '\0'); }).Bytes(), {"padding note 1952+96"}, "sound"},
-        {With<Picture>([&](Picture& x) { x.tail = "junk"; }).Bytes(), {"trailing-data warning 1952+4"}, "warnings"},
+        {With<Picture>([](Picture& p) { p.tail = std::string(96, '\0'); }).Bytes(), {"padding note 1952+96"}, "sound"},
+        {With<Picture>([](Picture& p) { p.tail = "junk"; }).Bytes(), {"trailing-data warning 1952+4"}, "warnings"},
         {With<Picture>([&](Picture& x) { x.version = 7; }).Bytes(), {"bad-value warning 0+4"}, "warnings"},
         {With<Picture>([&](Picture& x) { x.rows = Rows(100); }).Bytes(), {"truncated error 512+201"}, "broken"},
         {Picture{}.Bytes().substr(0, 300), {"truncated error 0+512"}, "broken"},
@@ -77,11 +77,14 @@ TEST(MacCheck, FindingsOfBareAndWrappedPictures) {
         {With<MacBinary>([&](MacBinary& x) { x.goodCrc = false; }).Bytes(), {"bad-checksum warning 124+2"}, "warnings"},
         {With<MacBinary>([&](MacBinary& x) { x.type = "TEXT"; }).Bytes(), {"bad-value warning 65+4"}, "warnings"},
         {With<MacBinary>([&](MacBinary& x) { x.dataFork = 5000; }).Bytes(), {"truncated error 128+5000"}, "broken"},
-        {With<MacBinary>([&](MacBinary& x) { x.dataFork = 0; }).Bytes(), {"missing-structure error 83+4", "trailing-data warning 128+2048"},
+        {With<MacBinary>([&](MacBinary& x) { x.dataFork = 0; }).Bytes(),
+         {"missing-structure error 83+4", "trailing-data warning 128+2048"},
          "broken"},
         {With<MacBinary>([&](MacBinary& x) { x.dataFork = 1000; }).Bytes(),
          {"length-mismatch error 640+488", "trailing-data warning 1152+1024"}, "broken"},
-        {With<MacBinary>([&](MacBinary& x) { x.picture = With<Picture>([&](Picture& x) { x.tail = std::string(96, '\0'); }).Bytes(); }).Bytes(), {"padding note 2080+96"},
+        {With<MacBinary>([&](MacBinary& x) {
+            x.picture = With<Picture>([](Picture& p) { p.tail = std::string(96, '\0'); }).Bytes(); }).Bytes(),
+         {"padding note 2080+96"},
          "sound"},
     };
     for (const auto& c : cases) {

@@ -110,7 +110,8 @@ void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
     c.Claim(Span{0, kMacBinaryHeader}, "MacBinary header");
     if (h.bytes[122] >= kMacBinaryII && MacBinaryCrc(h) != h.u16be(124))
         c.Add(Id::BadChecksum,
-              "the MacBinary II header's CRC is 0x" + Hex(h.u16be(124).value) + ", its bytes give 0x" + Hex(MacBinaryCrc(h)),
+              "the MacBinary II header's CRC is 0x" + Hex(h.u16be(124).value) + ", its bytes give 0x" +
+                  Hex(MacBinaryCrc(h)),
               Spans{h.u16be(124).span, Span{0, static_cast<int64_t>(kCrcBytes)}});
     if (h.text(65, 4).value != "PNTG")
         c.Add(Id::BadValue, "the Macintosh file type is not PNTG: the data fork may hold no MacPaint picture",

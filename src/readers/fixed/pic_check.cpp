@@ -107,7 +107,8 @@ void PicCheck(check::CheckState& c) {
     const auto h = ReadRecord<kHeader>(c.s);
     if (!c.Need("the header", 0, kOldHeader)) return;
     if (h.u16(0) != kMark) {
-        c.Add(Id::BadValue, Severity::Error, "the mark is 0x" + Hex(h.u16(0).value) + ", not 0x1234: no PC Paint picture",
+        c.Add(Id::BadValue, Severity::Error,
+              "the mark is 0x" + Hex(h.u16(0).value) + ", not 0x1234: no PC Paint picture",
               h.u16(0).span);
         return;
     }

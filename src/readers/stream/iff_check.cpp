@@ -90,7 +90,8 @@ void BitmapHeader(check::CheckState& c, Form& form, const Chunk& chunk) {
         c.Add(Id::BadValue, "the masking is " + Thousands(h.masking) + ", not 0 to 3", h.masking.span);
     if (h.compression > kByteRun1)
         c.Add(Id::BadValue,
-              "the compression is " + Thousands(h.compression) + ", not 0 (none) or 1 (ByteRun1): the BODY is not walked",
+              "the compression is " + Thousands(h.compression) +
+                  ", not 0 (none) or 1 (ByteRun1): the BODY is not walked",
               h.compression.span);
 }
 
