@@ -104,6 +104,14 @@ Checked CheckBytes(const std::string& name, const std::string& bytes);
 
 // Bytes from a list of values 0..255, for tiny fixtures: Bytes({0x42, 0x4D}).
 std::string Bytes(std::initializer_list<int> values);
+// A fixture's description with its defaults, as `change` leaves it:
+// With<Header>([](Header& h) { h.width = 0; }).
+template <class T, class Change>
+T With(Change change) {
+    T t;
+    change(t);
+    return t;
+}
 // Little-endian pieces for building headers.
 std::string Le16(int v);
 std::string Le32(int64_t v);

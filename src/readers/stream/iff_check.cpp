@@ -1,8 +1,288 @@
-// Iff: the check of the whole file.
+// IFF ILBM: the check of the whole file. A FORM holds chunks, each padded to
+// an even size; a picture needs its BMHD (20 bytes) before its BODY, whose
+// rows are stored plane by plane (ILBM) or as one byte a pixel (PBM), plain
+// or packed with ByteRun1.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "readers/readers.h"
+#include "shell/packbits_walk.h"
+#include "shell/record.h"
 
 namespace quorvane {
 
-void IffCheck(check::CheckState&) {}
+namespace {
+
+using check::At;
+using check::Bytes;
+using check::Id;
+using check::Severity;
+using check::Thousands;
+
+constexpr int64_t kFormHeader = 12;
+constexpr int64_t kChunkHeader = 8;
+constexpr uint32_t kBmhdSize = 20;
+constexpr uint32_t kCamgHam = 0x800;  // hold-and-modify: the map holds 2^(planes-2) colours
+constexpr uint32_t kCamgEhb = 0x80;   // extra half-brite: 2^(planes-1)
+constexpr int kMaskPlane = 1;         // the one masking that stores a plane of its own
+constexpr int kLastMasking = 3;
+constexpr int kByteRun1 = 1;
+constexpr int kPaletteDepth = 8;      // deeper pictures store their colours in the BODY
+
+struct Chunk {
+    int64_t at = 0;  // its header
+    uint32_t size = 0;
+    Span sizeSpan;
+
+    int64_t Data() const { return at + kChunkHeader; }
+};
+
+struct Bmhd {
+    Field<uint16_t> width, height;
+    Field<uint8_t> planes, masking, compression;
+};
+
+// What the walk of the FORM's chunks found, for the picture's checks after it.
+struct Form {
+    bool pbm = false;
+    std::optional<Bmhd> bmhd;
+    std::optional<Chunk> cmap, body;
+    bool bodyFirst = false;  // BODY met before BMHD
+    uint32_t camg = 0;
+};
+
+// A chunk name: four printable characters, the first not a blank.
+bool IsChunkName(const std::string& name) {
+    return name.size() == 4 && name[0] != ' ' &&
+           std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch <= 0x7E; });
+}
+
+std::string NameAt(check::CheckState& c, int64_t at) {
+    c.File().Seek(at + 1);
+    return ReadRecord<4>(c.s).text(0, 4).value;
+}
+
+void BitmapHeader(check::CheckState& c, Form& form, const Chunk& chunk) {
+    if (form.bmhd) {
+        c.Add(Id::Unusual, "a second BMHD at " + At(chunk.at) + " is not read", Span{chunk.at, kChunkHeader});
+        return;
+    }
+    if (chunk.size < kBmhdSize) {
+        c.Add(Id::LengthMismatch, Severity::Error,
+              "BMHD holds " + Bytes(chunk.size) + ", less than the 20 of its fields", chunk.sizeSpan);
+        return;
+    }
+    if (chunk.size > kBmhdSize)
+        c.Add(Id::LengthMismatch, "BMHD holds " + Bytes(chunk.size) + ", not 20", chunk.sizeSpan);
+    c.File().Seek(chunk.Data() + 1);
+    const auto r = ReadRecord<kBmhdSize>(c.s);
+    const Bmhd h{r.u16be(0), r.u16be(2), r.u8(8), r.u8(9), r.u8(10)};
+    form.bmhd = h;
+    if (h.width == 0 || h.height == 0)
+        c.Add(Id::BadValue, "the picture is " + Thousands(h.width) + " × " + Thousands(h.height) + " pixels",
+              Spans{h.width.span, h.height.span});
+    if (h.planes == 0 || (form.pbm && h.planes != 8))
+        c.Add(Id::BadValue, "the number of planes is " + Thousands(h.planes) + (form.pbm ? ", not 8" : ""),
+              h.planes.span);
+    if (h.masking > kLastMasking)
+        c.Add(Id::BadValue, "the masking is " + Thousands(h.masking) + ", not 0 to 3", h.masking.span);
+    if (h.compression > kByteRun1)
+        c.Add(Id::BadValue,
+              "the compression is " + Thousands(h.compression) +
+                  ", not 0 (none) or 1 (ByteRun1): the BODY is not walked",
+              h.compression.span);
+}
+
+// Reads what one chunk says that the picture's checks need.
+void TakeChunk(check::CheckState& c, Form& form, const std::string& name, const Chunk& chunk) {
+    if (name == "BMHD") {
+        BitmapHeader(c, form, chunk);
+    } else if (name == "CMAP" && !form.cmap) {
+        form.cmap = chunk;
+    } else if (name == "CAMG" && chunk.size >= 4) {
+        c.File().Seek(chunk.Data() + 1);
+        form.camg = ReadRecord<4>(c.s).u32be(0);
+    } else if (name == "BODY") {
+        if (form.body) {
+            c.Add(Id::Unusual, "a second BODY at " + At(chunk.at) + " is not walked", Span{chunk.at, kChunkHeader});
+            return;
+        }
+        form.body = chunk;
+        form.bodyFirst = !form.bmhd;
+    }
+}
+
+// The byte after an odd chunk: a zero pad, or, when a writer left it out,
+// the first byte of the next chunk. Returns where the next chunk starts.
+int64_t AfterPad(check::CheckState& c, const std::string& name, const Chunk& chunk, int64_t limit) {
+    const int64_t pad = chunk.Data() + chunk.size;
+    const int64_t next = pad + 1;
+    if (next > limit) return next;
+    c.File().Seek(pad + 1);
+    if (c.File().GetByte() == 0) return next;
+    if (pad + kChunkHeader <= limit && IsChunkName(NameAt(c, pad)) &&
+        (next + kChunkHeader > limit || !IsChunkName(NameAt(c, next)))) {
+        c.Add(Id::LengthMismatch,
+              "the pad byte after the odd chunk " + name + " is missing: the next chunk starts at " + At(pad),
+              Span{pad, 1});
+        return pad;
+    }
+    c.Add(Id::Unusual, "the pad byte after the chunk " + name + " is not zero", Span{pad, 1});
+    return next;
+}
+
+// Walks the chunks from after the FORM header to `formEnd`; returns where
+// the last chunk's data or the FORM ends, whichever is later (a pad byte
+// the FORM does not count is left to be said as padding), or -1 when the
+// walk could not go on.
+int64_t WalkChunks(check::CheckState& c, Form& form, int64_t formEnd) {
+    const int64_t length = c.Length();
+    const int64_t limit = std::min(formEnd, length);
+    int64_t at = kFormHeader;
+    int64_t lastEnd = formEnd;
+    // Each chunk moves on by at least its 8-byte header.
+    while (at < formEnd) {
+        if (at + kChunkHeader > limit) {
+            if (limit == formEnd)
+                c.Add(Id::LengthMismatch,
+                      "the FORM's last " + Bytes(formEnd - at) + " at " + At(at) + " are too few for a chunk",
+                      Span{at, formEnd - at});
+            return limit == formEnd ? formEnd : -1;
+        }
+        c.File().Seek(at + 1);
+        const auto header = ReadRecord<kChunkHeader>(c.s);
+        const std::string name = header.text(0, 4).value;
+        const Chunk chunk{at, header.u32be(4), header.u32be(4).span};
+        if (!IsChunkName(name)) {
+            c.Add(Id::BadData, "no chunk name at " + At(at) + ": the chunks cannot be followed from here",
+                  Span{at, kChunkHeader});
+            return -1;
+        }
+        const int64_t dataEnd = chunk.Data() + chunk.size;
+        c.Claim(Span{at, std::min(dataEnd, length) - at}, RegionName(name, "chunk"));
+        if (dataEnd > length) {
+            c.Need("the chunk " + name, at, kChunkHeader + int64_t{chunk.size});
+            TakeChunk(c, form, name, chunk);
+            return -1;
+        }
+        if (dataEnd > formEnd)
+            c.Add(Id::LengthMismatch,
+                  "the chunk " + name + " at " + At(at) + " runs " + Bytes(dataEnd - formEnd) +
+                      " past the end of the FORM",
+                  Spans{Span{at, dataEnd - at}, chunk.sizeSpan});
+        TakeChunk(c, form, name, chunk);
+        lastEnd = std::max(formEnd, dataEnd);
+        at = chunk.size % 2 ? AfterPad(c, name, chunk, std::max(limit, dataEnd)) : dataEnd;
+    }
+    return lastEnd;
+}
+
+void ColourMap(check::CheckState& c, const Form& form) {
+    const Bmhd& h = *form.bmhd;
+    if (!form.cmap) {
+        if (h.planes <= kPaletteDepth && h.planes > 0)
+            c.Add(Id::Unusual, "no CMAP: the colours of " + Thousands(h.planes) + " planes are left to the reader",
+                  h.planes.span);
+        return;
+    }
+    const Chunk& cmap = *form.cmap;
+    if (cmap.size % 3 != 0)
+        c.Add(Id::LengthMismatch, "CMAP holds " + Bytes(cmap.size) + ", not a whole number of 3-byte colours",
+              cmap.sizeSpan);
+    if (h.planes > kPaletteDepth || h.planes == 0) return;
+    const int indexBits = h.planes - (form.camg & kCamgHam ? 2 : form.camg & kCamgEhb ? 1 : 0);
+    const int64_t colours = cmap.size / 3;
+    const int64_t indexed = int64_t{1} << std::max(indexBits, 0);
+    if (colours != indexed)
+        c.Add(Id::Unusual,
+              "CMAP holds " + Thousands(colours) + " colours, where " + Thousands(h.planes) + " planes" +
+                  (indexBits == h.planes ? "" : " of this display mode") + " use " + Thousands(indexed),
+              cmap.sizeSpan);
+}
+
+void Body(check::CheckState& c, const Form& form) {
+    const Bmhd& h = *form.bmhd;
+    const Chunk& body = *form.body;
+    if (h.compression > kByteRun1 || h.width == 0 || h.height == 0 || h.planes == 0) return;
+    const int64_t rowBytes = form.pbm ? (h.width + 1) / 2 * 2 : (h.width + 15) / 16 * 2;
+    const int64_t rows = int64_t{h.height} * (form.pbm ? 1 : h.planes + (h.masking == kMaskPlane ? 1 : 0));
+    const std::string picture = Thousands(h.width) + " × " + Thousands(h.height) + " picture of " +
+                                Thousands(h.planes) + (h.planes == 1 ? " plane" : " planes");
+    const int64_t dataEnd = body.Data() + body.size;
+    const bool cut = dataEnd > c.Length();  // said as the chunk's truncation
+    if (h.compression != kByteRun1) {
+        const int64_t needed = rows * rowBytes;
+        if (body.size < needed)
+            c.Add(Id::LengthMismatch, Severity::Error,
+                  "BODY holds " + Bytes(body.size) + ", the " + picture + " needs " + Bytes(needed), body.sizeSpan);
+        else if (body.size > needed)
+            c.Add(Id::LengthMismatch,
+                  "BODY holds " + Bytes(body.size) + ", " + Bytes(body.size - needed) + " more than the " + picture +
+                      " needs",
+                  body.sizeSpan);
+        return;
+    }
+    const check::PackBitsRows walk =
+        check::WalkPackBits(c.File(), body.Data(), std::min(dataEnd, c.Length()), rows, rowBytes);
+    if (walk.crossings > 0)
+        c.Add(Id::BadData, Severity::Warning,
+              Thousands(walk.crossings) + " ByteRun1 runs go on past the end of their " + Bytes(rowBytes) +
+                  " row, the first at " + At(walk.firstCrossing),
+              Span{walk.firstCrossing, 1});
+    if (walk.rows < rows) {
+        if (!cut)
+            c.Add(Id::LengthMismatch, Severity::Error,
+                  "the ByteRun1 data of BODY ends after " + Thousands(walk.rows) + " of the " + Thousands(rows) +
+                      " rows of the " + picture,
+                  Spans{Span{body.Data(), body.size}, body.sizeSpan});
+    } else if (walk.end < dataEnd) {
+        c.Add(Id::LengthMismatch,
+              "BODY holds " + Bytes(dataEnd - walk.end) + " after the last of its " + Thousands(rows) + " rows",
+              Span{walk.end, dataEnd - walk.end});
+    }
+}
+
+// The picture's chunks, once the walk has found them all.
+void Picture(check::CheckState& c, const Form& form) {
+    if (!form.bmhd) {
+        c.Add(Id::MissingStructure, "no BMHD: the picture's size and depth are not given", Span{0, kFormHeader});
+        return;
+    }
+    if (!form.body) {
+        c.Add(Id::MissingStructure, "no BODY: the FORM holds no picture", Span{0, kFormHeader});
+    } else if (form.bodyFirst) {
+        c.Add(Id::OutOfOrder, Severity::Error, "the BODY at " + At(form.body->at) + " comes before the BMHD",
+              Span{form.body->at, kChunkHeader});
+    }
+    ColourMap(c, form);
+    if (form.body) Body(c, form);
+}
+
+}  // namespace
+
+void IffCheck(check::CheckState& c) {
+    c.File().Seek(1);
+    const auto h = ReadRecord<kFormHeader>(c.s);
+    if (!c.Need("the FORM header", 0, kFormHeader)) return;
+    if (h.text(0, 4).value != "FORM") {
+        c.Add(Id::BadValue, Severity::Error, "the file begins with no FORM: this is no IFF picture", h.text(0, 4).span);
+        return;
+    }
+    const std::string type = h.text(8, 4).value;
+    Form form;
+    form.pbm = type == "PBM ";
+    const bool picture = form.pbm || type == "ILBM";
+    if (!picture)
+        c.Add(Id::NotWalked, "a FORM of type " + type + ": its chunks are walked, no picture in them",
+              h.text(8, 4).span);
+    const int64_t formEnd = 8 + int64_t{h.u32be(4)};
+    c.Claim(Span{0, kFormHeader}, "FORM header");
+    if (formEnd > c.Length()) c.Need("the FORM", 0, formEnd);
+    const int64_t end = WalkChunks(c, form, formEnd);
+    if (picture) Picture(c, form);
+    if (end >= 0) c.EndsAt(end, 2);
+}
 
 }  // namespace quorvane

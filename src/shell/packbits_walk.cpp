@@ -1,0 +1,44 @@
+#include "shell/packbits_walk.h"
+
+namespace quorvane::check {
+
+PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t rows, int64_t rowBytes) {
+    PackBitsRows walk;
+    walk.end = from;
+    if (rows <= 0 || rowBytes <= 0) return walk;
+    f.Seek(from + 1);
+    int64_t at = from;
+    int64_t filled = 0;  // bytes of the current row
+    // Each run reads its control byte at least: `at` grows every turn.
+    while (walk.rows < rows && at < limit) {
+        const auto control = static_cast<int8_t>(f.GetByte());
+        int64_t count = 0;  // bytes the run gives
+        int64_t data = 0;   // bytes the run reads after its control byte
+        if (control >= 0) {
+            count = control + 1;
+            data = count;
+            f.Skip(data);
+        } else if (control != -128) {
+            count = 1 - control;
+            data = 1;
+            f.GetByte();
+        }
+        if (at + 1 + data > limit) {
+            walk.cut = true;
+            walk.end = limit;
+            return walk;
+        }
+        if (filled + count > rowBytes) {
+            if (walk.crossings++ == 0) walk.firstCrossing = at;
+        }
+        at += 1 + data;
+        filled += count;
+        walk.rows += filled / rowBytes;
+        filled %= rowBytes;
+        walk.end = at;
+    }
+    if (walk.rows > rows) walk.rows = rows;
+    return walk;
+}
+
+}  // namespace quorvane::check
