@@ -199,18 +199,20 @@ void CheckColourMap(check::CheckState& c, const RecordHead& h) {
               h.Name() + " holds " + Bytes(h.size) + ", too few for its first index and count (4 bytes)", h.Whole());
         return;
     }
-    c.File().Seek(h.data + 1);
-    const auto head = ReadRecord<4>(c.s);
-    const int64_t first = head.u16(0), count = head.u16(2);
+    // Read byte by byte: files hold millions of these, and a finding is rare.
+    BinaryFile& f = c.File();
+    f.Seek(h.data + 1);
+    const int64_t first = f.GetByte() | f.GetByte() << 8;
+    const int64_t count = f.GetByte() | f.GetByte() << 8;
     if (4 + 3 * count != h.size)
         c.Add(Id::LengthMismatch, h.Name() + " gives " + Thousands(count) + " entries (" + Bytes(4 + 3 * count) +
                                       ") in " + Bytes(h.size),
-              {h.Whole(), head.u16(2).span});
+              {h.Whole(), Span{h.data + 2, 2}});
     if (first + count > 256)
         c.Add(Id::BadValue,
               h.Name() + " sets entries " + Thousands(first) + " to " + Thousands(first + count - 1) +
                   " of a palette of 256",
-              head.Where(0, 4));
+              Span{h.data, 4});
 }
 
 // Consecutive records of one type are named as one region.
