@@ -193,8 +193,10 @@ bool WalkScanData(check::CheckState& c, int scan) {
         f.SkipUntil(kMarker);
         const int64_t marker = f.Offset();
         f.GetByte();
-        f.SkipWhile(kMarker);  // fill bytes before a marker
-        const uint8_t code = f.GetByte();
+        // Fill bytes before a marker are rare: read one by one, so that a
+        // stuffed 0xFF 0x00, met every few hundred bytes, costs no scan.
+        uint8_t code = f.GetByte();
+        while (code == kMarker && !f.Eof()) code = f.GetByte();
         if (f.Eof()) {
             c.Add(Id::Truncated,
                   "the data of scan " + check::Thousands(scan) + " runs to the end of the file, which has no end-of-image marker",
