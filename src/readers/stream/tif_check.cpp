@@ -279,9 +279,15 @@ int CheckEntry(check::CheckState& c, TifWalk& w, const Directory& d, int64_t at,
     if (count == 0) c.Add(Id::BadValue, what + " has no values", count.span);
     if (v.Size() > 4) {
         v.at = field;
-        if (!c.Inside("the values of " + what, v.at, v.Size(), v.field)) return tag;
-        c.Claim({v.at, v.Size()}, "Tag values");
+        const std::string values = "the values of " + what;
+        // Values that begin in the file and are cut by its end are missing bytes; the end reaches them.
+        if (v.at >= c.Length()) {
+            c.Inside(values, v.at, v.Size(), v.field);
+            return tag;
+        }
         w.furthest = std::max(w.furthest, v.at + v.Size());
+        if (!c.Need(values, v.at, v.Size())) return tag;
+        c.Claim({v.at, v.Size()}, "Tag values");
     }
     const bool number = type == kShort || type == kLong || type == kIfd;
     for (const Pointer& p : kPointers)
