@@ -76,6 +76,8 @@ const Case kCases[] = {
      {"unknown-structure note 48+2"}, "sound"},
     {"values outside the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 2, 10, 9000}); },
      {"offset-outside-file error 9000+10"}, "broken"},
+    {"values cut by the end of the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 2, 10, 112}); },
+     {"truncated error 112+10"}, "broken"},
     {"no values", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 3, 0, 1}); },
      {"bad-value warning 50+4"}, "warnings"},
     {"chain that loops", [](Tiff& t) { t.next = 8; }, {"loop error 94+4"}, "broken"},
