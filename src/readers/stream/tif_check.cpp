@@ -1,8 +1,369 @@
-// Tif: the check of the whole file.
+// TIFF: the check of the whole file. Every image file directory in the chain
+// and every directory they point to (SubIFDs, Exif, GPS, Interoperability),
+// each entry's type, count and values, and for each image its required fields
+// and its strips or tiles, which are passed over by their sizes. The end of
+// the furthest structure any directory points to is the end of the picture.
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+
 #include "readers/readers.h"
+#include "readers/stream/tif_names.h"
+#include "shell/check.h"
+#include "shell/primitives.h"
+#include "shell/record.h"
 
 namespace quorvane {
 
-void TifCheck(check::CheckState&) {}
+namespace {
+
+using check::Id;
+using check::Severity;
+
+constexpr int64_t kHeaderSize = 8;
+constexpr int64_t kEntrySize = 12;
+constexpr int kClassicVersion = 42;
+constexpr int kBigTiffVersion = 43;
+
+// Bytes of one value by field type: 1..12 from TIFF 6.0, 13 (IFD) from the
+// technical notes that brought SubIFDs; 0: a type not known.
+constexpr std::array<int, 14> kTypeSizes = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+constexpr int kShort = 3;
+constexpr int kLong = 4;
+constexpr int kIfd = 13;
+
+enum Tag : int {
+    kImageWidth = 256,
+    kImageLength = 257,
+    kPhotometric = 262,
+    kStripOffsets = 273,
+    kSamplesPerPixel = 277,
+    kRowsPerStrip = 278,
+    kStripByteCounts = 279,
+    kPlanarConfiguration = 284,
+    kTileWidth = 322,
+    kTileLength = 323,
+    kTileOffsets = 324,
+    kTileByteCounts = 325,
+    kSubIfds = 330,
+    kJpegOffset = 513,
+    kJpegLength = 514,
+    kExifIfd = 34665,
+    kGpsIfd = 34853,
+    kInteroperabilityIfd = 40965,
+};
+
+// The directories an entry points to, with what they are called.
+struct Pointer {
+    int tag;
+    std::string_view name;
+};
+constexpr Pointer kPointers[] = {
+    {kSubIfds, "SubIFD"},
+    {kExifIfd, "Exif directory"},
+    {kGpsIfd, "GPS directory"},
+    {kInteroperabilityIfd, "Interoperability directory"},
+};
+
+// Values a walk reads from arrays (strip and tile offsets and sizes, SubIFD
+// lists) a chunk at a time.
+constexpr int64_t kChunk = 1024;
+
+std::string TagText(int tag) {
+    std::string text = "tag " + std::to_string(tag);
+    if (tag >= kFirstTiffTag && tag <= kLastTiffTag && kTagNames[tag - kFirstTiffTag] != "Unknown")
+        text += " (" + std::string(kTagNames[tag - kFirstTiffTag]) + ")";
+    return text;
+}
+
+// Where an entry's values are: in the entry's own value field when they fit
+// in its 4 bytes, otherwise at the offset it holds.
+struct Values {
+    int type = 0;
+    int64_t count = 0;
+    int64_t at = 0;
+    Span field;  // the entry's count and value fields
+
+    int64_t Size() const { return count * kTypeSizes[type]; }
+};
+
+struct Directory {
+    int64_t offset;
+    std::string name;
+    bool image;  // an image's directory, not Exif, GPS or Interoperability
+    Spans pointer;
+};
+
+struct ImageFields {
+    std::optional<uint32_t> width, length, photometric, tileWidth, tileLength;
+    uint32_t samples = 1, planar = 1, rowsPerStrip = UINT32_MAX;
+    std::optional<Values> stripOffsets, stripCounts, tileOffsets, tileCounts, jpegOffset, jpegLength;
+};
+
+struct TifWalk {
+    std::deque<Directory> pending;
+    check::Visited visited;
+    int64_t furthest = kHeaderSize;
+    int64_t directoryBytes = 0;  // bounded by the file: directories that overlap would walk it again and again
+    int64_t arrayValues = 0;     // likewise for arrays of values
+    int images = 0;
+    int chain = 0;  // directories of the main chain met so far
+};
+
+uint32_t ValueAt(check::CheckState& c, int type, int64_t at) {
+    c.File().Seek(at + 1);
+    return type == kShort ? static_cast<uint32_t>(GetWord(c.s)) : static_cast<uint32_t>(GetLong(c.s));
+}
+
+// Values `from`..`from + n` of a SHORT, LONG or IFD array, into `out`.
+void ReadValues(check::CheckState& c, const Values& v, int64_t from, int64_t n, std::vector<uint32_t>& out) {
+    out.clear();
+    c.File().Seek(v.at + from * kTypeSizes[v.type] + 1);
+    for (int64_t i = 0; i < n; ++i)
+        out.push_back(v.type == kShort ? static_cast<uint32_t>(GetWord(c.s)) : static_cast<uint32_t>(GetLong(c.s)));
+}
+
+bool IsOffsetType(int type) { return type == kShort || type == kLong || type == kIfd; }
+
+// Strips or tiles: their offsets and sizes pair up and lie in the file.
+void CheckPieces(check::CheckState& c, TifWalk& w, const Values& offsets, const Values& counts, int64_t expected,
+                 std::string_view piece, RegionName name) {
+    if (!IsOffsetType(offsets.type) || !IsOffsetType(counts.type)) {
+        c.Add(Id::BadValue, Severity::Error,
+              std::string(piece) + " offsets and sizes must be SHORT or LONG values", offsets.field);
+        return;
+    }
+    if (offsets.count != counts.count)
+        c.Add(Id::LengthMismatch, Severity::Error,
+              check::Thousands(offsets.count) + " " + std::string(piece) + " offsets but " +
+                  check::Thousands(counts.count) + " sizes",
+              Spans{offsets.field, counts.field});
+    const int64_t n = std::min(offsets.count, counts.count);
+    if (expected > 0 && n != expected)
+        c.Add(Id::LengthMismatch,
+              check::Thousands(n) + " " + std::string(piece) + "s where the image's size makes " +
+                  check::Thousands(expected),
+              offsets.field);
+    if (w.arrayValues + 2 * n > c.Length()) {
+        c.Add(Id::Overlap, "the " + std::string(piece) + " arrays of image " + std::to_string(w.images) +
+                               " are not walked: the arrays of the directories hold more values than the file has bytes",
+              offsets.field);
+        return;
+    }
+    w.arrayValues += 2 * n;
+    std::vector<uint32_t> where, sizes;
+    for (int64_t first = 0; first < n; first += kChunk) {  // the count, bounded by the file, ends it
+        const int64_t k = std::min(kChunk, n - first);
+        ReadValues(c, offsets, first, k, where);
+        ReadValues(c, counts, first, k, sizes);
+        for (int64_t i = 0; i < k; ++i) {
+            const std::string what = std::string(piece) + " " + check::Thousands(first + i + 1) + " of " + check::Thousands(n);
+            const int64_t at = where[i], size = sizes[i];
+            if (size == 0) {
+                c.Add(Id::Unusual, what + " has no bytes", counts.field);
+            } else if (at >= c.Length()) {
+                c.Inside(what, at, size, offsets.field);
+            } else {
+                // A strip cut by the end still reaches it: nothing after it is trailing data.
+                if (c.Need(what, at, size)) c.Claim({at, size}, name);
+                w.furthest = std::max(w.furthest, at + size);
+            }
+        }
+    }
+}
+
+int64_t Pieces(uint32_t total, uint32_t each) { return each == 0 ? 0 : (int64_t{total} + each - 1) / each; }
+
+void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Directory& d) {
+    ++w.images;
+    const Span at{d.offset, 2};
+    if (!f.width) c.Add(Id::MissingStructure, d.name + " has no ImageWidth", at);
+    if (!f.length) c.Add(Id::MissingStructure, d.name + " has no ImageLength", at);
+    if (!f.photometric) c.Add(Id::MissingStructure, Severity::Warning, d.name + " has no PhotometricInterpretation", at);
+    const int64_t planes = f.planar == 2 ? f.samples : 1;
+    if (f.tileOffsets || f.tileCounts) {
+        if (!f.tileOffsets || !f.tileCounts || !f.tileWidth || !f.tileLength) {
+            c.Add(Id::MissingStructure, d.name + " has tiles without all of TileWidth, TileLength, TileOffsets and TileByteCounts", at);
+            return;
+        }
+        const int64_t expected = f.width && f.length ? Pieces(*f.width, *f.tileWidth) * Pieces(*f.length, *f.tileLength) * planes : 0;
+        if (*f.tileWidth % 16 || *f.tileLength % 16)
+            c.Add(Id::BadValue, d.name + "'s tiles are " + check::Thousands(*f.tileWidth) + " by " +
+                                    check::Thousands(*f.tileLength) + ", not multiples of 16", at);
+        CheckPieces(c, w, *f.tileOffsets, *f.tileCounts, expected, "tile", "Tile");
+    } else if (f.stripOffsets) {
+        if (!f.stripCounts) {
+            c.Add(Id::MissingStructure, d.name + " has StripOffsets but no StripByteCounts", at);
+            return;
+        }
+        if (f.rowsPerStrip == 0) c.Add(Id::BadValue, d.name + " has 0 rows per strip", at);
+        const int64_t expected = f.length ? Pieces(*f.length, std::min(f.rowsPerStrip, *f.length)) * planes : 0;
+        CheckPieces(c, w, *f.stripOffsets, *f.stripCounts, expected, "strip", "Strip");
+    } else if (f.jpegOffset && f.jpegLength) {
+        // An Exif thumbnail: one JPEG stream in place of strips.
+        const int64_t offset = ValueAt(c, kLong, f.jpegOffset->at), size = ValueAt(c, kLong, f.jpegLength->at);
+        if (c.Inside("the JPEG stream of " + d.name, offset, size, f.jpegOffset->field)) {
+            c.Claim({offset, size}, "JPEG stream");
+            w.furthest = std::max(w.furthest, offset + size);
+        }
+    } else {
+        c.Add(Id::MissingStructure, d.name + " has neither strips nor tiles", at);
+    }
+}
+
+// The directories `v` points to, added to the walk.
+void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Directory& from, std::string_view name) {
+    if (v.type != kLong && v.type != kIfd) {
+        c.Add(Id::BadValue, "the " + std::string(name) + " pointer of " + from.name + " is not a LONG or IFD value", v.field);
+        return;
+    }
+    if (w.arrayValues + v.count > c.Length()) {
+        c.Add(Id::Overlap, "the " + std::string(name) + " list of " + from.name +
+                               " is not walked: the arrays of the directories hold more values than the file has bytes",
+              v.field);
+        return;
+    }
+    w.arrayValues += v.count;
+    std::vector<uint32_t> offsets;
+    for (int64_t first = 0; first < v.count; first += kChunk) {  // the count, bounded by the file, ends it
+        ReadValues(c, v, first, std::min(kChunk, v.count - first), offsets);
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            std::string what = std::string(name);
+            if (v.count > 1) what += " " + check::Thousands(first + static_cast<int64_t>(i) + 1);
+            w.pending.push_back({offsets[i], what + " of " + from.name, from.image && name == "SubIFD", v.field});
+        }
+    }
+}
+
+void Remember(ImageFields& f, int tag, const Values& v, uint32_t first) {
+    switch (tag) {
+        case kImageWidth: f.width = first; break;
+        case kImageLength: f.length = first; break;
+        case kPhotometric: f.photometric = first; break;
+        case kSamplesPerPixel: f.samples = first; break;
+        case kRowsPerStrip: f.rowsPerStrip = first; break;
+        case kPlanarConfiguration: f.planar = first; break;
+        case kTileWidth: f.tileWidth = first; break;
+        case kTileLength: f.tileLength = first; break;
+        case kStripOffsets: f.stripOffsets = v; break;
+        case kStripByteCounts: f.stripCounts = v; break;
+        case kTileOffsets: f.tileOffsets = v; break;
+        case kTileByteCounts: f.tileCounts = v; break;
+        case kJpegOffset: f.jpegOffset = v; break;
+        case kJpegLength: f.jpegLength = v; break;
+        default: break;
+    }
+}
+
+// One entry at `at`: its type, count and values; returns its tag.
+int CheckEntry(check::CheckState& c, TifWalk& w, const Directory& d, int64_t at, int previous, ImageFields& f) {
+    c.File().Seek(at + 1);
+    const auto r = ReadRecord<kEntrySize>(c.s);
+    const bool intel = c.s.IntelOrder;
+    const auto tag = intel ? r.u16(0) : r.u16be(0);
+    const auto type = intel ? r.u16(2) : r.u16be(2);
+    const auto count = intel ? r.u32(4) : r.u32be(4);
+    const auto field = intel ? r.u32(8) : r.u32be(8);
+    const std::string what = TagText(tag) + " of " + d.name;
+    if (tag <= previous)
+        c.Add(Id::OutOfOrder, what + (tag == previous ? " comes twice" : " comes after tag " + std::to_string(previous)),
+              tag.span);
+    if (type == 0 || type >= kTypeSizes.size()) {
+        c.Add(Id::UnknownStructure, what + " has the field type " + std::to_string(type) + ", which TIFF does not define",
+              type.span);
+        return tag;
+    }
+    Values v{type, count, field.span.offset, Span{count.span.offset, 8}};
+    if (count == 0) c.Add(Id::BadValue, what + " has no values", count.span);
+    if (v.Size() > 4) {
+        v.at = field;
+        const std::string values = "the values of " + what;
+        // Values that begin in the file and are cut by its end are missing bytes; the end reaches them.
+        if (v.at >= c.Length()) {
+            c.Inside(values, v.at, v.Size(), v.field);
+            return tag;
+        }
+        w.furthest = std::max(w.furthest, v.at + v.Size());
+        if (!c.Need(values, v.at, v.Size())) return tag;
+        c.Claim({v.at, v.Size()}, "Tag values");
+    }
+    const bool number = type == kShort || type == kLong || type == kIfd;
+    for (const Pointer& p : kPointers)
+        if (tag == p.tag && count > 0) QueuePointers(c, w, v, d, p.name);
+    if (number && count > 0) Remember(f, tag, v, ValueAt(c, type, v.at));
+    return tag;
+}
+
+void CheckDirectory(check::CheckState& c, TifWalk& w, const Directory& d) {
+    if (!w.visited.First(d.offset)) {
+        c.Add(Id::Loop, d.name + " at " + check::At(d.offset) + " is a directory already walked", d.pointer);
+        return;
+    }
+    if (!c.Inside(d.name, d.offset, 2, d.pointer)) return;
+    c.File().Seek(d.offset + 1);
+    const auto entries = GetWordField(c.s);
+    const int64_t size = 2 + kEntrySize * entries + 4;
+    const int64_t present = std::min(size, c.Length() - d.offset);
+    if (w.directoryBytes + present > c.Length()) {
+        c.Add(Id::Overlap, d.name + " at " + check::At(d.offset) + " is not walked: the directories overlap", d.pointer);
+        return;
+    }
+    w.directoryBytes += present;
+    if (entries == 0) c.Add(Id::BadValue, d.name + " has no entries", entries.span);
+    const bool whole = c.Need(d.name, d.offset, size);
+    c.Claim({d.offset, present}, "Image file directory");
+    w.furthest = std::max(w.furthest, d.offset + size);
+    const int64_t walked = whole ? entries : std::min<int64_t>(entries, (present - 2) / kEntrySize);
+    ImageFields f;
+    int previous = -1;
+    for (int64_t i = 0; i < walked; ++i)  // the entries present in the file
+        previous = CheckEntry(c, w, d, d.offset + 2 + kEntrySize * i, previous, f);
+    if (d.image) CheckImage(c, w, f, d);
+    if (!whole) return;
+    c.File().Seek(d.offset + 2 + kEntrySize * entries + 1);
+    const auto next = GetLongField(c.s);
+    if (next == 0) return;
+    const bool main = d.name.starts_with("IFD ");
+    w.pending.push_back({static_cast<uint32_t>(next.value),
+                         main ? "IFD " + std::to_string(++w.chain) : "the directory after " + d.name, d.image,
+                         next.span});
+}
+
+}  // namespace
+
+void TifCheck(check::CheckState& c) {
+    BinaryFile& f = c.File();
+    f.Seek(1);
+    if (!c.Need("the header", 0, kHeaderSize)) return;
+    const auto head = ReadRecord<4>(c.s);
+    const auto mark = head.text(0, 2);
+    if (mark.value != "II" && mark.value != "MM") {
+        c.Add(Id::MissingStructure, "the file does not begin with the byte-order mark II or MM", mark.span);
+        return;
+    }
+    c.s.IntelOrder = mark.value == "II";
+    const auto version = c.s.IntelOrder ? head.u16(2) : head.u16be(2);
+    if (version == kBigTiffVersion) {
+        c.Add(Id::NotWalked, "a BigTIFF file (version 43), whose 64-bit directories are not walked", version.span);
+        return;
+    }
+    if (version != kClassicVersion)
+        c.Add(Id::BadValue, "the version is " + std::to_string(version) + ", not 42", version.span);
+    const auto first = GetLongField(c.s);
+    if (first == 0) {
+        c.Add(Id::MissingStructure, "the header points to no directory", first.span);
+        return;
+    }
+    TifWalk w;
+    w.pending.push_back({static_cast<uint32_t>(first.value), "IFD 0", true, first.span});
+    while (!w.pending.empty()) {  // every directory is walked once (Visited), and each is bounded by the file
+        const Directory d = std::move(w.pending.front());
+        w.pending.pop_front();
+        CheckDirectory(c, w, d);
+    }
+    c.EndsAt(w.furthest);
+}
 
 }  // namespace quorvane

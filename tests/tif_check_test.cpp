@@ -1,0 +1,141 @@
+// The TIFF check: the directory chain and the directories entries point to,
+// entry types, counts and values, required fields, strips and tiles.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/inspect.h"
+
+namespace quorvane {
+namespace {
+
+using test::Le16;
+using test::Le32;
+
+constexpr int64_t kTail = -1;  // an entry value: where the bytes after the directory begin
+
+struct Entry {
+    int tag, type;
+    int64_t count, value;
+};
+
+// A little-endian TIFF of one 2 by 2 grey strip, with keyword-like defaults:
+// the header, one directory at 8, then `tail`.
+struct Tiff {
+    int version = 42;
+    std::vector<Entry> entries = {
+        {256, 3, 1, 2}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1},
+        {273, 4, 1, kTail}, {278, 3, 1, 2}, {279, 4, 1, 4},
+    };
+    int64_t next = 0;
+    std::string tail = "abcd";
+
+    int64_t TailAt() const { return 8 + 2 + 12 * static_cast<int64_t>(entries.size()) + 4; }
+    std::string Build() const {
+        std::string b = "II" + Le16(version) + Le32(8) + Le16(static_cast<int>(entries.size()));
+        for (const Entry& e : entries)
+            b += Le16(e.tag) + Le16(e.type) + Le32(e.count) + Le32(e.value == kTail ? TailAt() : e.value);
+        return b + Le32(next) + tail;
+    }
+    void Set(int tag, Entry e) {
+        for (Entry& old : entries)
+            if (old.tag == tag) old = e;
+    }
+    void Drop(int tag) { std::erase_if(entries, [tag](const Entry& e) { return e.tag == tag; }); }
+};
+
+struct Case {
+    const char* name;
+    std::function<void(Tiff&)> change;
+    std::vector<std::string> found;
+    const char* verdict;
+};
+
+// Offsets below: the directory at 8, its entries from 10 (entry k at 10 + 12k),
+// the next-directory offset at 94, the strip at 98.
+const Case kCases[] = {
+    {"sound", [](Tiff&) {}, {}, "sound"},
+    {"bytes after the strip", [](Tiff& t) { t.tail += "PK\3\4"; }, {"trailing-data warning 102+4"}, "warnings"},
+    {"strip past the end", [](Tiff& t) { t.tail = "ab"; }, {"truncated error 98+4"}, "broken"},
+    {"strip outside the file", [](Tiff& t) { t.Set(273, {273, 4, 1, 5000}); }, {"offset-outside-file error 5000+4", "trailing-data warning 98+4"},
+     "broken"},
+    {"strips that do not pair", [](Tiff& t) { t.Set(279, {279, 3, 2, 2 | 2 << 16}); t.tail = "abcd"; },
+     {"length-mismatch error 62+8", "trailing-data warning 100+2"}, "broken"},
+    {"more strips than rows need", [](Tiff& t) { t.Set(278, {278, 3, 1, 1}); }, {"length-mismatch warning 62+8"},
+     "warnings"},
+    {"strip of no bytes", [](Tiff& t) { t.Set(279, {279, 4, 1, 0}); t.tail = ""; }, {"unusual note 86+8"}, "sound"},
+    {"no width", [](Tiff& t) { t.Drop(256); t.tail = "abcd"; }, {"missing-structure error 8+2"}, "broken"},
+    {"no length", [](Tiff& t) { t.Drop(257); }, {"missing-structure error 8+2"}, "broken"},
+    {"no photometric", [](Tiff& t) { t.Drop(262); }, {"missing-structure warning 8+2"}, "warnings"},
+    {"no strips", [](Tiff& t) { t.Drop(273); t.Drop(279); t.tail = ""; }, {"missing-structure error 8+2"}, "broken"},
+    {"offsets without sizes", [](Tiff& t) { t.Drop(279); },
+     {"missing-structure error 8+2", "trailing-data warning 86+4"}, "broken"},
+    {"tags out of order", [](Tiff& t) { std::swap(t.entries[0], t.entries[1]); }, {"out-of-order warning 22+2"},
+     "warnings"},
+    {"unknown type", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 99, 1, 1}); },
+     {"unknown-structure note 48+2"}, "sound"},
+    {"values outside the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 2, 10, 9000}); },
+     {"offset-outside-file error 9000+10"}, "broken"},
+    {"values cut by the end of the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 2, 10, 112}); },
+     {"truncated error 112+10"}, "broken"},
+    {"no values", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 3, 0, 1}); },
+     {"bad-value warning 50+4"}, "warnings"},
+    {"chain that loops", [](Tiff& t) { t.next = 8; }, {"loop error 94+4"}, "broken"},
+    {"next directory outside the file", [](Tiff& t) { t.next = 7000; }, {"offset-outside-file error 7000+2"},
+     "broken"},
+    {"Exif directory outside the file", [](Tiff& t) { t.entries.push_back({34665, 4, 1, 6000}); },
+     {"offset-outside-file error 6000+2"}, "broken"},
+    {"version", [](Tiff& t) { t.version = 41; }, {"bad-value warning 2+2"}, "warnings"},
+    {"BigTIFF", [](Tiff& t) { t.version = 43; }, {"not-walked note 2+2"}, "sound"},
+};
+
+TEST(TifCheck, FindingsByCase) {
+    for (const Case& k : kCases) {
+        Tiff t;
+        k.change(t);
+        const test::Checked c = test::CheckBytes("x.tif", t.Build());
+        EXPECT_EQ(c.Described(), k.found) << k.name;
+        EXPECT_EQ(c.verdict, k.verdict) << k.name;
+    }
+}
+
+TEST(TifCheck, AStripPastTheEndSaysHowMuchIsThere) {
+    Tiff t;
+    t.Set(279, {279, 4, 1, 4096});
+    t.tail = std::string(1200, 'x');
+    const test::Checked c = test::CheckBytes("x.tif", t.Build());
+    ASSERT_EQ(c.findings.size(), 1u);
+    EXPECT_EQ(c.findings[0].message,
+              "strip 1 of 1 runs past the end of the file: 4,096 bytes from 0x62 expected, 1,200 present");
+}
+
+// The Exif directory of the first image, then a second image in the chain
+// whose strip ends the file: both walked, and the end is the furthest strip.
+TEST(TifCheck, EveryDirectoryIsWalked) {
+    Tiff t;
+    t.entries.push_back({34665, 4, 1, 0});
+    const int64_t exif = t.TailAt() + 4;  // after the strip
+    t.entries.back().value = exif;
+    t.next = exif + 2 + 12 + 4;
+    Tiff second;
+    second.Set(273, {273, 4, 1, t.next + second.TailAt() - 8});
+    std::string tail = "abcd" + Le16(1) + Le16(36864) + Le16(7) + Le32(4) + "0230" + Le32(0);
+    const std::string secondBytes = second.Build().substr(8);
+    t.tail = tail + secondBytes;
+    const test::Checked c = test::CheckBytes("x.tif", t.Build());
+    EXPECT_EQ(c.Described(), std::vector<std::string>{}) << c.findings.at(0).message;
+    const test::Checked glued = test::CheckBytes("x.tif", t.Build() + "zz");
+    EXPECT_EQ(glued.Described(), std::vector<std::string>{
+                                     "trailing-data warning " + std::to_string(t.Build().size()) + "+2"});
+}
+
+// An entry count of 65,535 in a file of a few bytes reads only what is there.
+TEST(TifCheck, AnAbsurdEntryCountIsBoundedByTheFile) {
+    const std::string bytes = "II" + Le16(42) + Le32(8) + Le16(65535) + std::string(30, '\0');
+    const test::Checked c = test::CheckBytes("x.tif", bytes);
+    EXPECT_EQ(c.verdict, "broken");
+    EXPECT_EQ(c.Described().front(), "truncated error 8+786426");
+}
+
+}  // namespace
+}  // namespace quorvane
