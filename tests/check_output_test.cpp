@@ -45,7 +45,7 @@ TEST(CheckOutput, PlainSaysEachFindingAtItsPrimarySpanThenTheVerdict) {
         int status;
     } cases[] = {
         {"PICT", "Verdict: sound\n", 0},
-        {"PICTzz", "warning: trailing-data at 0x00000004+2: 2 bytes after the end of the picture at 0x4\n"
+        {"PICT\x01\x02", "warning: trailing-data at 0x00000004+2: 2 bytes after the end of the picture at 0x4\n"
                    "Verdict: warnings\n", 3},
         {"PI", "error: truncated at 0x00000000+4: the picture runs past the end of the file: 4 bytes from 0x0 "
                "expected, 2 present\n"
