@@ -1,13 +1,16 @@
 // libFuzzer target: the input becomes a file with a reader's ending and goes
-// through the Info command; what the reader shows is checked and thrown away.
-// The same bytes are recognised too, as --identify would.
+// through every surface that reads a file's bytes: the listing and the check
+// of that ending, into one byte map that must then cover the file exactly
+// once; what the reader and the check say is checked and thrown away.
 //
 // Built once per reader with QUORVANE_FUZZ_READER naming it, and once without
-// it (fuzz_any), where the first input byte picks the row of the extension table.
+// it (fuzz_any), where the first input byte picks the row of the extension
+// table, and which also builds the HTML page's model and recognises the bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
@@ -16,8 +19,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifndef QUORVANE_FUZZ_READER
+#include "cli/html_command.h"
+#endif
+#include "shell/byte_map.h"
+#include "shell/check.h"
 #include "shell/info_command.h"
 #include "shell/recognise.h"
+#include "shell/sample.h"
 
 namespace quorvane {
 namespace {
@@ -44,7 +53,6 @@ public:
         Check("title", title);
     }
 
-private:
     static void Check(const char* what, std::string_view text) {
         if (IsUtf8(text)) return;
         std::fprintf(stderr, "quorvane fuzz: %s is not UTF-8: \"%.*s\"\n", what, static_cast<int>(text.size()),
@@ -94,13 +102,49 @@ private:
     std::set<std::string> linked_;
 };
 
-void Inspect(std::string_view key, const uint8_t* data, size_t size) {
-    static InputFile input;
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "quorvane fuzz: %s\n", what);
+    std::abort();
+}
+
+// The listing and the check of `row`, one map for both, which must then cut
+// the file into regions that follow one another from 0 to its length.
+void ListAndCheck(const std::string& path, const ExtensionRow& row, size_t size) {
     CheckingSink sink;
-    ReaderState state(sink);
-    InspectPath(state, input.Write(data, size, key));
+    ByteMap map;
+    InspectInto(sink, path, &row, &map, nullptr);
+    const auto found = check::CheckPath(path, row.check, &map);
+    if (!found) Fail("the check could not open the input");
+    for (const check::Finding& f : found->All()) CheckingSink::Check("finding", f.message);
+    int64_t at = 0;
+    map.ForEachRegion([&at](const Region& r) {
+        if (r.span.offset != at || r.span.size <= 0) Fail("the byte map has a gap, an overlap or an empty region");
+        at = r.span.End();
+    });
+    if (at != static_cast<int64_t>(size)) Fail("the byte map does not add up to the file");
+}
+
+#ifndef QUORVANE_FUZZ_READER
+// What the page is built from (its output thrown away), and what the bytes
+// are recognised as, with the bounded looks into the file that takes.
+void PageAndRecognition(const std::string& path) {
+    std::ostream nowhere(nullptr);
+    cli::InspectHtml(path, nowhere);
+    std::string reason;
+    if (auto file = BinaryFile::Open(path, reason)) {
+        Sample sample(*file);
+        Recognise(sample);
+    }
+}
+#endif
+
+std::string Inspect(const ExtensionRow& row, const uint8_t* data, size_t size) {
+    static InputFile input;
+    std::string path = input.Write(data, size, row.key);
+    ListAndCheck(path, row, size);
     Sample sample(std::span<const uint8_t>(data, size));
     Recognise(sample);
+    return path;
 }
 
 #ifdef QUORVANE_FUZZ_READER
@@ -121,11 +165,11 @@ const ExtensionRow& ReaderRow() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quorvane;
 #ifdef QUORVANE_FUZZ_READER
-    Inspect(ReaderRow().key, data, size);
+    Inspect(ReaderRow(), data, size);
 #else
     if (size == 0) return 0;
     const auto table = ExtensionTable();
-    Inspect(table[data[0] % table.size()].key, data + 1, size - 1);
+    PageAndRecognition(Inspect(table[data[0] % table.size()], data + 1, size - 1));
 #endif
     return 0;
 }

@@ -73,6 +73,53 @@ TEST(ByteMap, NamesKeepRegionsApartAndNameTheEndOfAWalk) {
                                         "50+10 read", "60+40 unread Trailing data"}));
 }
 
+// A check's claims name what the listing read or skipped, and make untouched
+// bytes skipped; shown and scanned bytes stay as they were. Of two claims
+// the first names the bytes.
+TEST(ByteMap, ClaimsNameTheBytesTheCheckReached) {
+    ByteMap map;
+    map.SetLength(100);
+    map.Add(Use::Listed, {0, 10});
+    map.Add(Use::Read, {10, 10});
+    map.Add(Use::Skipped, {20, 10}, "Record data");
+    map.Add(Use::Scanned, {30, 10});
+    map.Add(Use::Claimed, {5, 45}, "Strip 1");
+    map.Add(Use::Claimed, {45, 10}, "Strip 2");
+    map.Add(Use::Claimed, {70, 10}, "Pixel array");
+    EXPECT_EQ(Described(map),
+              (std::vector<std::string>{"0+10 shown", "10+10 read Strip 1", "20+10 skipped Strip 1", "30+10 scanned",
+                                        "40+10 skipped Strip 1", "50+5 skipped Strip 2", "55+15 unread",
+                                        "70+10 skipped Pixel array", "80+20 unread"}));
+}
+
+// A walk of more records than the map keeps whole: runs of one kind of record
+// fold into regions that count them, and the map still covers every byte once.
+TEST(ByteMap, MillionsOfRecordsFoldIntoRegionsThatCountThem) {
+    constexpr int64_t kRecords = 1'000'000;
+    ByteMap map;
+    map.SetLength(16 + kRecords * 3 + 5);
+    map.Add(Use::Listed, {0, 16});
+    for (int64_t r = 0; r < kRecords; ++r) {
+        map.Add(Use::Listed, {16 + r * 3, 2});
+        map.Add(Use::Skipped, {16 + r * 3 + 2, 1}, "Color map data");
+    }
+    const auto regions = map.Regions();
+    EXPECT_LT(regions.size(), 300'000u);  // the last marks stay as they came, the rest fold
+    int64_t at = 0;
+    uint64_t records = 0;
+    for (const auto& r : regions) {
+        EXPECT_EQ(r.span.offset, at);
+        at = r.span.End();
+        if (r.name == "Color map data") records += std::max<uint64_t>(r.records, r.kind == RegionKind::Skipped);
+    }
+    EXPECT_EQ(at, 16 + kRecords * 3 + 5);
+    EXPECT_EQ(records, static_cast<uint64_t>(kRecords));
+    EXPECT_EQ(Described(map).front(), "0+18 shown");  // the header, and the first record's head
+    EXPECT_EQ(regions[1].name, "Color map data");
+    EXPECT_GT(regions[1].records, 100'000u);
+    EXPECT_EQ(Described(map).back(), std::to_string(16 + kRecords * 3) + "+5 unread");
+}
+
 TEST(ByteMap, WithoutALengthThereIsNoMap) {
     ByteMap map;
     map.Add(Use::Read, {0, 10});

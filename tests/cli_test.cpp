@@ -155,6 +155,60 @@ TEST(Cli, MapFollowsTheLinesAsATableOrAsTheLastKey) {
     EXPECT_EQ(objects[1]["map"], json::array());
 }
 
+// The check after the lines: its findings, then the verdict line; a file
+// that cannot be opened or that no reader serves is not checked, and fails.
+TEST(Cli, CheckFollowsTheLinesWithTheVerdict) {
+    const auto sound = RunInfo({"--check", kBmp.string()});
+    EXPECT_EQ(sound.exitCode, 0);
+    EXPECT_EQ(sound.out, Expected(kBmp) + "Verdict: sound\n");
+
+    TempDir dir;
+    const auto missing = (dir.path() / "gone.bmp").string();
+    const auto notes = dir.Write("notes.txt", "hello").string();
+    const auto r = RunInfo({"--check", missing, notes});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "==> " + missing + " <==\nVerdict: not checked\n\n==> " + notes + " <==\nVerdict: not checked\n");
+    EXPECT_EQ(r.err, "quorvane-info: " + missing + ": Quorvane: Cannot open gone.bmp: No such file or directory\n"
+                     "quorvane-info: " + notes + ": no reader serves this name, so it is not checked\n");
+}
+
+// "findings" and "verdict" come after the events and before the map.
+TEST(Cli, CheckJsonKeysComeAfterTheEventsBeforeTheMap) {
+    const auto r = RunInfo({"--json", "--check", "--map", kBmp.string(), "/nonexistent/x.bmp"});
+    EXPECT_EQ(r.exitCode, 1);
+    const auto objects = JsonLines(r.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_NE(r.out.find(R"(}],"findings":[],"verdict":"sound","map":[{)"), std::string::npos) << r.out;
+    EXPECT_EQ(objects[0]["verdict"], "sound");
+    EXPECT_EQ(objects[1]["findings"], json::array());
+    EXPECT_EQ(objects[1]["verdict"], nullptr);
+}
+
+// Exit status by the worst verdict: the BMP check finds bytes glued after the
+// pixel array (a warning) and a pixel array cut short (an error).
+TEST(Cli, CheckExitStatusIsTheWorstVerdict) {
+    TempDir dir;
+    const std::string bmp = test::ReadFile(kBmp);
+    const auto glued = dir.Write("glued.bmp", bmp + std::string(97, 'x')).string();
+    const auto cut = dir.Write("cut.bmp", bmp.substr(0, bmp.size() / 2)).string();
+    const struct {
+        std::vector<std::string> files;
+        int status;
+    } cases[] = {
+        {{kBmp.string()}, 0},
+        {{glued}, 3},
+        {{kBmp.string(), glued}, 3},
+        {{cut}, 1},
+        {{glued, cut, kBmp.string()}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--check"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const auto r = RunInfo(args);
+        EXPECT_EQ(r.exitCode, c.status) << r.out;
+    }
+}
+
 TEST(Cli, ExitStatusTellsCleanFailedAndUsage) {
     TempDir dir;
     const auto folder = dir.path() / "pictures";

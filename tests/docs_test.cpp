@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "shell/check.h"
 #include "shell/info_command.h"
 #include "support/inspect.h"
 
@@ -73,6 +74,36 @@ INSTANTIATE_TEST_SUITE_P(InstalledFiles, DocumentedEndings,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// Every finding id, with its usual severity and meaning, is in the README's
+// table and the man page's FINDINGS, and each lists no other.
+TEST(DocumentedFindings, AreExactlyTheCheckIds) {
+    const std::string readme = test::ReadFile(std::string(QUORVANE_DATA) + "/../README.md");
+    const std::string man = test::ReadFile(std::string(QUORVANE_DATA) + "/man/quorvane-info.1.in");
+    auto roff = [](std::string_view text) {
+        std::string out;
+        for (char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+        return out;
+    };
+    for (const check::IdInfo& info : check::kIds) {
+        const std::string severity(check::SeverityName(info.usual));
+        std::string meaning(info.meaning);
+        EXPECT_NE(readme.find("| `" + std::string(info.name) + "` | " + severity + " | " + meaning + " |\n"),
+                  std::string::npos)
+            << "README: " << info.name;
+        meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
+        EXPECT_NE(man.find(".TP\n.BR " + roff(info.name) + " \" (\" " + severity + " )\n" + meaning + ".\n"),
+                  std::string::npos)
+            << "man page: " << info.name;
+    }
+    static const std::regex readmeRow("\n\\| `[a-z-]+` \\| (error|warning|note) \\|");
+    static const std::regex manItem("\n\\.BR [a-z\\\\-]+ \" \\(\" (error|warning|note) \\)");
+    auto count = [](const std::string& text, const std::regex& item) {
+        return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), item), std::sregex_iterator()));
+    };
+    EXPECT_EQ(count(readme, readmeRow), check::kIds.size());
+    EXPECT_EQ(count(man, manItem), check::kIds.size());
+}
 
 }  // namespace
 }  // namespace quorvane

@@ -332,6 +332,25 @@ TEST(Hostile, FiveGiBSparseFilesAreMappedInBoundedMemory) {
     }
 }
 
+// The checks walk the same files to their ends: in time (the child's own
+// limit) and in the same bounded memory, with the map too.
+TEST(Hostile, FiveGiBSparseFilesAreCheckedInBoundedMemory) {
+    SparseDir dir;
+    const long allowance = MemoryAllowanceKiB();
+    for (const auto& c : SparseCases()) {
+        const auto path = WriteSparse(dir.path() / c.name, c.pieces);
+        for (const std::vector<std::string>& options : {std::vector<std::string>{"--check"}, {"--check", "--json", "--map"}}) {
+            std::vector<std::string> args = options;
+            args.push_back(path.string());
+            const auto r = RunInfo(args);
+            EXPECT_FALSE(r.timedOut) << c.name << " " << options.back();
+            EXPECT_NE(r.out.find(options.size() == 1 ? "Verdict: " : "\"verdict\":\""), std::string::npos) << c.name;
+            EXPECT_LT(r.peakRssKiB, allowance) << c.name << " " << options.back() << ": peak memory in KiB";
+        }
+        fs::remove(path);
+    }
+}
+
 // --json writes each event as it comes: a small file of a million colour-map
 // records takes no more memory than one of a few.
 TEST(Hostile, JsonOfAMillionEventsStaysInBoundedMemory) {

@@ -27,7 +27,7 @@ _quorvane_info()
     done
 
     if [[ ! $options_end && $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--json --offsets --map --html --by-content --identify
+        COMPREPLY=($(compgen -W '--json --offsets --map --check --html --by-content --identify
             -r --recursive --files-from -0 --null -j --jobs --progress --no-progress --summary
             -h --help --version' -- "$cur"))
         return

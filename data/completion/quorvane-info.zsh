@@ -10,6 +10,7 @@ _arguments -s -S \
   '--json[print one JSON object per file (JSON Lines)]' \
   '--offsets[prefix each line with the bytes it was read from]' \
   '--map[account for every byte of the file]' \
+  '--check[walk every structure and say what is wrong, then a verdict]' \
   '--html[write an HTML page with a byte map of the file]' \
   '--by-content[choose the reader by the bytes when they tell]' \
   '--identify[say what each file is by its bytes, one line per file]' \

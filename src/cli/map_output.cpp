@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/check.h"
+
 namespace quorvane::cli {
 
 void WriteMapJson(std::ostream& out, ByteMap& map) {
@@ -16,6 +18,7 @@ void WriteMapJson(std::ostream& out, ByteMap& map) {
         if (!r.name.empty())
             out << R"(,"name":)"
                 << nlohmann::json(std::string(r.name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (r.records > 0) out << R"(,"records":)" << r.records;
         out << '}';
         separator = ",";
     });
@@ -32,7 +35,8 @@ void WriteMapTable(std::ostream& out, ByteMap& map) {
         std::snprintf(row, sizeof row, "%14lld %14lld  ", static_cast<long long>(r.span.offset),
                       static_cast<long long>(r.span.size));
         out << row << kind;
-        if (!r.name.empty()) out << std::string(9 - kind.size(), ' ') << r.name;
+        if (!r.name.empty() || r.records > 0) out << std::string(9 - kind.size(), ' ') << r.name;
+        if (r.records > 0) out << (r.name.empty() ? "(" : " (") << check::Thousands(static_cast<int64_t>(r.records)) << " records)";
         out << '\n';
     });
 }

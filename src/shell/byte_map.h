@@ -37,10 +37,14 @@ constexpr std::string_view RegionKindName(RegionKind kind) {
 
 // `name` is empty or says what the bytes are ("APP1 segment", "Trailing
 // data"); it stays valid as long as the ByteMap that gave it.
+// `records` is 0 for a region as the walk made it; a map too long to keep
+// whole folds runs of one kind of record into one region, which then counts
+// how many records of its name it holds.
 struct Region {
     Span span;
     RegionKind kind;
     std::string_view name;
+    uint64_t records = 0;
 };
 
 // What a reader calls the bytes it passes over: a fixed text, or a code read
@@ -67,7 +71,9 @@ public:
     // overlap, a byte takes the strongest. A byte behind a listed line is
     // shown even when it was found by a scan (a marker's 0xFF), while a box
     // pointing into scanned bytes (a run of garbage) leaves them scanned.
-    enum class Use : uint8_t { Listed, Scanned, Reported, Read, Skipped };
+    // `Claimed` is a check's name for a structure it reached: it names the
+    // read and skipped bytes under it, and makes untouched ones skipped.
+    enum class Use : uint8_t { Listed, Scanned, Reported, Read, Skipped, Claimed };
 
     // The number of bytes the file has; the map covers exactly these.
     void SetLength(int64_t length) { length_ = length; }
@@ -87,6 +93,7 @@ private:
     struct Mark {
         int64_t start;
         int64_t end;
+        uint64_t records;  // 0 unless folded
         uint32_t name;
         Use use;
     };
@@ -95,6 +102,7 @@ private:
     bool Extends(const Mark& m);
     bool PaintTail(const Mark& m);
     void Resolve();
+    void Fold();
 
     int64_t length_ = -1;
     std::vector<Mark> marks_;  // in the order they came; disjoint and sorted up to `resolved_`

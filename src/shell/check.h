@@ -139,10 +139,12 @@ struct CheckState {
     // lie in the file; otherwise an `offset-outside-file` error for `what`.
     bool Inside(std::string_view what, int64_t offset, int64_t size, const Spans& field);
     // The bytes of `span` belong to the structure `name` ("Strip 3", "Scan
-    // data"): the byte map, when one is made, calls them so. Costs nothing
-    // without one, so a check may name every structure it passes.
+    // data"): the byte map, when one is made, calls them so where they were
+    // read or skipped, and skipped where nothing touched them; shown and
+    // scanned bytes stay as they were. Costs nothing without a map, so a
+    // check may name every structure it passes.
     void Claim(Span span, RegionName name) {
-        if (s.Map) s.Map->Add(ByteMap::Use::Skipped, span, name);
+        if (s.Map) s.Map->Add(ByteMap::Use::Claimed, span, name);
     }
     // The picture's last structure ends before `end`: bytes from there to the
     // end of the file are trailing data, or padding when they are zeros up
