@@ -108,10 +108,15 @@ BmpFields ReadFields(const Record<kV5HeaderSize>& info) {
     return f;
 }
 
+// The first `n` bytes (at most N) of a record at `offset`; the rest stay 0,
+// so that a short header is not read into what follows it.
 template <size_t N>
-Record<N> RecordAt(check::CheckState& c, int64_t offset) {
+Record<N> RecordAt(check::CheckState& c, int64_t offset, size_t n = N) {
+    Record<N> r;
+    r.at = offset;
     c.File().Seek(offset + 1);
-    return ReadRecord<N>(c.s);
+    c.File().Read(r.bytes.data(), std::min(n, N));
+    return r;
 }
 
 // The file header's own fields. Returns the pixel data offset.
@@ -196,7 +201,7 @@ const BmpCompression* CheckFields(check::CheckState& c, const BmpFields& f) {
 // The red, green, blue (and alpha) masks: each a run of bits inside the
 // pixel, none sharing a bit with another.
 void CheckMasks(check::CheckState& c, int64_t at, int count, int bits) {
-    const auto m = RecordAt<16>(c, at);
+    const auto m = RecordAt<16>(c, at, 4 * static_cast<size_t>(count));
     uint32_t seen = 0;
     for (int i = 0; i < count; ++i) {
         const auto mask = m.u32(4 * static_cast<size_t>(i));
@@ -347,7 +352,7 @@ void BmpCheck(check::CheckState& c) {
     if (base < 0) return;
     const auto pixelOffset = base > 0 ? CheckFileHeader(c, head) : Field<uint32_t>{};
 
-    const auto info = RecordAt<kV5HeaderSize>(c, base);
+    const auto info = RecordAt<kV5HeaderSize>(c, base, RecordAt<4>(c, base).u32(0));
     const BmpFields f = ReadFields(info);
     if (f.size < kCoreHeaderSize || (f.size > kCoreHeaderSize && f.size < kOs2Least)) {
         c.Add(check::Id::BadValue, check::Severity::Error,
@@ -373,7 +378,7 @@ void BmpCheck(check::CheckState& c) {
 
     // The colour table: as many entries as used, or all that the bits choose from.
     const int64_t tableAt = masksAt + masksAfter;
-    const int64_t entries = f.clrUsed != 0 ? int64_t{f.clrUsed} : f.bits <= 8 ? int64_t{1} << f.bits : 0;
+    const int64_t entries = f.clrUsed != 0 ? int64_t{f.clrUsed} : f.bits >= 1 && f.bits <= 8 ? int64_t{1} << f.bits : 0;
     int64_t tableEnd = tableAt + entries * (f.core ? 3 : 4);
     const int64_t start = base > 0 ? int64_t{pixelOffset} : tableEnd;
     if (base > 0) {

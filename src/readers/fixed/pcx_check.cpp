@@ -157,9 +157,11 @@ void PcxCheck(check::CheckState& c) {
     else if (vga && fromEnd > end && ByteAt(c, fromEnd) == kPcxPaletteMark)
         palette = fromEnd;
     if (palette < 0) {
-        if (vga && ByteAt(c, end) == kPcxPaletteMark)
+        if (vga && ByteAt(c, end) == kPcxPaletteMark) {
             c.Need("the VGA palette", end, kPcxPaletteSize);
-        else if (vga)
+            return;
+        }
+        if (vga)
             c.Add(check::Id::MissingStructure, paletteType == kPcxGreyPalette ? check::Severity::Warning
                                                                                : check::Severity::Error,
                   "the VGA palette (0x0C and 768 bytes) that 256 colours call for is not after the pixel data",
