@@ -190,7 +190,7 @@ const BmpCompression* CheckFields(check::CheckState& c, const BmpFields& f) {
               "a top-down picture (negative height) cannot be compressed, but its compression is " +
                   std::string(it->name),
               {f.height.span, f.compression.span});
-    if (f.bits <= 8 && f.clrUsed > (1u << f.bits))
+    if (f.bits >= 1 && f.bits <= 8 && f.clrUsed > (1u << f.bits))
         c.Add(check::Id::BadValue,
               "the colour table has " + Number(f.clrUsed) + " entries, more than " + Number(f.bits) +
                   " bits a pixel can choose from",
