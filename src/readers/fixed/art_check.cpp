@@ -1,8 +1,34 @@
-// Art: the check of the whole file.
+// ART: an 8-byte header, then the rows of one bit a pixel, each padded to a
+// whole number of 16-bit words.
+#include <cstdint>
+#include <string>
+
 #include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/record.h"
 
 namespace quorvane {
 
-void ArtCheck(check::CheckState&) {}
+void ArtCheck(check::CheckState& c) {
+    const auto h = ReadRecord<8>(c.s);
+    if (!c.Need("the 8-byte header", 0, 8)) return;
+    const auto width = h.u16(2), height = h.u16(6);
+    // Every writer known leaves the first and third words 0.
+    for (const auto& word : {h.u16(0), h.u16(4)})
+        if (word != 0)
+            c.Add(check::Id::Unusual, "the word at " + check::At(word.span.offset) + " is " +
+                                          check::Thousands(word) + "; writers leave it 0", word.span);
+    for (const auto& side : {width, height})
+        if (side == 0)
+            c.Add(check::Id::BadValue, check::Severity::Error,
+                  std::string(side.span == width.span ? "the width" : "the height") + " is 0: the picture has no pixels",
+                  side.span);
+
+    const int64_t rowBytes = (int64_t{width} + 15) / 16 * 2;
+    const int64_t size = rowBytes * height;
+    c.Claim({8, size}, "Pixel array");
+    if (c.Need("the pixel array of " + check::Thousands(height) + " rows of " + check::Bytes(rowBytes), 8, size))
+        c.EndsAt(8 + size);
+}
 
 }  // namespace quorvane

@@ -1,8 +1,43 @@
-// Hrz: the check of the whole file.
+// HRZ: no header, 256 x 240 pixels of three six-bit samples each. The size is
+// the whole layout, so the check is the size and the range of the samples.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "readers/readers.h"
 
 namespace quorvane {
 
-void HrzCheck(check::CheckState&) {}
+namespace {
+
+constexpr int64_t kHrzPicture = 256 * 240 * 3;
+constexpr uint8_t kHrzLargestSample = 63;  // six bits
+
+}  // namespace
+
+void HrzCheck(check::CheckState& c) {
+    const int64_t present = std::min(c.Length(), kHrzPicture);
+    BinaryFile& f = c.File();
+    f.Seek(1);
+    int64_t above = 0, first = -1;
+    uint8_t largest = 0;
+    std::array<uint8_t, 16 * 1024> chunk;
+    for (int64_t off = 0; off < present; off += static_cast<int64_t>(chunk.size())) {  // to the picture's end
+        const auto n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), present - off));
+        f.Read(chunk.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            if (chunk[i] <= kHrzLargestSample) continue;
+            if (above++ == 0) first = off + static_cast<int64_t>(i);
+            largest = std::max(largest, chunk[i]);
+        }
+    }
+    if (above > 0)
+        c.Add(check::Id::BadValue,
+              check::Thousands(above) + " samples are above 63, the largest six bits hold (the largest is " +
+                  check::Thousands(largest) + "), the first at " + check::At(first),
+              Span{first, 1});
+    c.Claim({0, present}, "Pixel array");
+    if (c.Need("the picture of 256 x 240 pixels", 0, kHrzPicture)) c.EndsAt(kHrzPicture);
+}
 
 }  // namespace quorvane

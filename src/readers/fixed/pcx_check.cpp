@@ -1,8 +1,185 @@
-// Pcx: the check of the whole file.
+// PCX: the 128-byte header, the run-length lines (height x planes x bytes
+// per line), and for version 5 pictures of 256 colours the VGA palette after
+// them: 0x0C and 768 bytes.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "readers/readers.h"
+#include "shell/format.h"
+#include "shell/record.h"
 
 namespace quorvane {
 
-void PcxCheck(check::CheckState&) {}
+namespace {
+
+constexpr uint8_t kPcxManufacturer = 10;
+constexpr uint8_t kPcxVersions[] = {0, 2, 3, 4, 5};
+constexpr uint8_t kPcxVgaVersion = 5;
+constexpr uint8_t kPcxPlain = 0, kPcxRunLength = 1;
+constexpr uint8_t kPcxRunMark = 0xC0;
+constexpr uint8_t kPcxPaletteMark = 0x0C;
+constexpr int64_t kPcxPaletteSize = 1 + 768;
+constexpr int16_t kPcxGreyPalette = 2;
+
+struct PcxLayout {
+    uint8_t bits, planes;
+};
+// The bits per pixel and planes that readers know: monochrome, CGA, EGA,
+// VGA and true colour.
+constexpr PcxLayout kPcxLayouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {4, 1}, {8, 1}, {8, 3}, {8, 4}};
+
+// What the run-length stream gave: where it ended, the bytes it made, and the
+// runs that pass the end of a line (the format encodes each line apart).
+struct PcxRuns {
+    int64_t end = 0;
+    int64_t made = 0;
+    int64_t crossing = 0;
+    int64_t firstCrossing = -1;
+    bool cut = false;
+};
+
+PcxRuns WalkRuns(BinaryFile& f, int64_t total, int64_t lineBytes) {
+    PcxRuns r;
+    f.Seek(128 + 1);
+    while (r.made < total && !f.AtEnd()) {  // ends with the picture or the file
+        const uint8_t b = f.GetByte();
+        if (b < kPcxRunMark) {
+            ++r.made;
+            continue;
+        }
+        const int64_t count = b & 0x3F;
+        if (count > 0 && r.made % lineBytes + count > lineBytes && r.crossing++ == 0)
+            r.firstCrossing = f.Offset() - 1;
+        f.GetByte();
+        r.made += count;
+    }
+    r.cut = r.made < total || f.Eof();
+    r.end = std::min(f.Offset(), f.Length());
+    return r;
+}
+
+// The byte at `offset`, or -1 past the end.
+int ByteAt(check::CheckState& c, int64_t offset) {
+    if (offset < 0 || offset >= c.Length()) return -1;
+    c.File().Seek(offset + 1);
+    return c.File().GetByte();
+}
+
+}  // namespace
+
+void PcxCheck(check::CheckState& c) {
+    const auto h = ReadRecord<128>(c.s);
+    if (!c.Need("the 128-byte header", 0, 128)) return;
+    const auto manufacturer = h.u8(0), version = h.u8(1), encoding = h.u8(2), bits = h.u8(3), planes = h.u8(65);
+    const auto xMin = h.i16(4), yMin = h.i16(6), xMax = h.i16(8), yMax = h.i16(10);
+    const auto lineBytes = h.i16(66), paletteType = h.i16(68);
+    const int64_t width = int64_t{xMax} - xMin + 1, height = int64_t{yMax} - yMin + 1;
+
+    if (manufacturer != kPcxManufacturer)
+        c.Add(check::Id::BadValue, check::Severity::Error,
+              "the manufacturer byte is " + check::Thousands(manufacturer) + ", not 10: not a PCX file",
+              manufacturer.span);
+    if (std::ranges::find(kPcxVersions, version.value) == std::end(kPcxVersions))
+        c.Add(check::Id::BadValue, "version " + check::Thousands(version) + " is none of 0, 2, 3, 4 and 5",
+              version.span);
+    if (encoding == kPcxPlain)
+        c.Add(check::Id::BadValue, "encoding 0: the format knows only 1, run-length; taken as not compressed",
+              encoding.span);
+    else if (encoding != kPcxRunLength)
+        c.Add(check::Id::BadValue, check::Severity::Error,
+              "encoding " + check::Thousands(encoding) + " is not 1, run-length", encoding.span);
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
+        c.Add(check::Id::BadValue, check::Severity::Error,
+              check::Thousands(bits) + " bits a pixel is none of 1, 2, 4 and 8", bits.span);
+    else if (std::ranges::none_of(kPcxLayouts, [&](PcxLayout l) { return l.bits == bits && l.planes == planes; }))
+        c.Add(check::Id::BadValue,
+              check::Thousands(bits) + " bits a pixel in " + check::Thousands(planes) +
+                  " planes is not a layout readers know",
+              {bits.span, planes.span});
+    if (planes == 0)
+        c.Add(check::Id::BadValue, check::Severity::Error, "the picture has 0 colour planes", planes.span);
+    if (width < 1)
+        c.Add(check::Id::BadValue, check::Severity::Error,
+              "the window's right edge " + check::Thousands(xMax) + " lies left of its left edge " +
+                  check::Thousands(xMin),
+              {xMin.span, xMax.span});
+    if (height < 1)
+        c.Add(check::Id::BadValue, check::Severity::Error,
+              "the window's bottom edge " + check::Thousands(yMax) + " lies above its top edge " +
+                  check::Thousands(yMin),
+              {yMin.span, yMax.span});
+    const int64_t needed = (std::max<int64_t>(width, 0) * bits + 7) / 8;
+    if (lineBytes < needed)
+        c.Add(check::Id::BadValue, check::Severity::Error,
+              "bytes per line " + check::Thousands(lineBytes) + " are too few for " + check::Thousands(width) +
+                  " pixels of " + check::Thousands(bits) + " bits: " + check::Bytes(needed) + " needed",
+              lineBytes.span);
+    else if (lineBytes % 2 != 0)
+        c.Add(check::Id::Unusual,
+              "bytes per line " + check::Thousands(lineBytes) + " is odd; the format asks for an even number",
+              lineBytes.span);
+    if (width < 1 || height < 1 || planes == 0 || lineBytes <= 0) return;
+
+    const int64_t total = height * planes * lineBytes;
+    const std::string lines = check::Thousands(height * planes) + " lines of " + check::Bytes(lineBytes);
+    int64_t end = 128 + total;
+    if (encoding == kPcxPlain) {
+        c.Claim({128, total}, "Pixel data");
+        if (!c.Need("the pixel data of " + lines, 128, total)) return;
+    } else {
+        const PcxRuns runs = WalkRuns(c.File(), total, lineBytes);
+        c.Claim({128, runs.end - 128}, "Run-length pixel data");
+        if (runs.cut) {
+            c.Add(check::Id::Truncated,
+                  "the run-length pixel data runs past the end of the file: it gives " + check::Bytes(runs.made) +
+                      " of the " + check::Bytes(total) + " of " + lines,
+                  Span{128, c.Length() - 128});
+            return;
+        }
+        if (runs.crossing > 0)
+            c.Add(check::Id::BadData, check::Severity::Warning,
+                  check::Thousands(runs.crossing) + (runs.crossing == 1 ? " run passes" : " runs pass") +
+                      " the end of a line, the first at " + check::At(runs.firstCrossing) +
+                      "; the format encodes each line apart",
+                  Span{runs.firstCrossing, 2});
+        end = runs.end;
+    }
+
+    // The VGA palette follows the data; readers find it 769 bytes from the end.
+    const bool vga = version == kPcxVgaVersion && bits == 8 && planes == 1;
+    const int64_t fromEnd = c.Length() - kPcxPaletteSize;
+    int64_t palette = -1;
+    // One the picture does not call for counts only when it ends the file.
+    const int64_t after = end + kPcxPaletteSize;
+    if (ByteAt(c, end) == kPcxPaletteMark && (vga ? after <= c.Length() : after == c.Length()))
+        palette = end;
+    else if (vga && fromEnd > end && ByteAt(c, fromEnd) == kPcxPaletteMark)
+        palette = fromEnd;
+    if (palette < 0) {
+        if (vga && ByteAt(c, end) == kPcxPaletteMark) {
+            c.Need("the VGA palette", end, kPcxPaletteSize);
+            return;
+        }
+        if (vga)
+            c.Add(check::Id::MissingStructure, paletteType == kPcxGreyPalette ? check::Severity::Warning
+                                                                               : check::Severity::Error,
+                  "the VGA palette (0x0C and 768 bytes) that 256 colours call for is not after the pixel data",
+                  Span{end, kPcxPaletteSize});
+        c.EndsAt(end);
+        return;
+    }
+    if (palette > end)
+        c.Add(check::Id::Unusual,
+              check::Bytes(palette - end) + " between the pixel data and the VGA palette at " + check::At(palette) +
+                  "; readers find the palette from the end of the file",
+              Span{end, palette - end});
+    if (!vga)
+        c.Add(check::Id::Unusual, "a VGA palette that a picture of " + check::Thousands(bits) + " bits in " +
+                                      check::Thousands(planes) + " planes does not use",
+              Span{palette, kPcxPaletteSize});
+    c.Claim({palette, kPcxPaletteSize}, "VGA palette");
+    c.EndsAt(palette + kPcxPaletteSize);
+}
 
 }  // namespace quorvane
