@@ -52,10 +52,19 @@ TEST(CheckGolden, EachCutAtHalfIsBrokenWhereTheCutIs) {
     }
 }
 
+// A file its writer left broken (cut short) cannot say where it should have
+// ended, so it is left out here; its .check says what is wrong.
+bool BrokenByItsWriter(const fs::path& file) {
+    fs::path expected = file;
+    expected += ".check";
+    return test::ReadFile(expected).ends_with("Verdict: broken\n");
+}
+
 TEST(CheckGolden, BytesGluedOnAreTrailingDataExactly) {
     test::TempDir dir;
     const std::string glued(97, 'Q');
     for (const auto& file : test::ThirdPartyFiles()) {
+        if (BrokenByItsWriter(file)) continue;
         const std::string bytes = test::ReadFile(file);
         const test::Checked c = test::CheckFile(dir.Write(file.filename().string(), bytes + glued));
         const Span expected{static_cast<int64_t>(bytes.size()), 97};

@@ -72,8 +72,11 @@ void PcxCheck(check::CheckState& c) {
     const auto h = ReadRecord<128>(c.s);
     if (!c.Need("the 128-byte header", 0, 128)) return;
     const auto manufacturer = h.u8(0), version = h.u8(1), encoding = h.u8(2), bits = h.u8(3), planes = h.u8(65);
-    const auto xMin = h.i16(4), yMin = h.i16(6), xMax = h.i16(8), yMax = h.i16(10);
-    const auto lineBytes = h.i16(66), paletteType = h.i16(68);
+    // The window's edges and the line length are unsigned words: pictures up
+    // to 65,535 pixels wide are real.
+    const auto xMin = h.u16(4), yMin = h.u16(6), xMax = h.u16(8), yMax = h.u16(10);
+    const auto lineBytes = h.u16(66);
+    const auto paletteType = h.i16(68);
     const int64_t width = int64_t{xMax} - xMin + 1, height = int64_t{yMax} - yMin + 1;
 
     if (manufacturer != kPcxManufacturer)
@@ -150,14 +153,16 @@ void PcxCheck(check::CheckState& c) {
     const bool vga = version == kPcxVgaVersion && bits == 8 && planes == 1;
     const int64_t fromEnd = c.Length() - kPcxPaletteSize;
     int64_t palette = -1;
-    // One the picture does not call for counts only when it ends the file.
+    // Version 5 writers add the palette whatever the depth; in older files one
+    // the picture does not call for counts only when it ends the file.
+    const bool paletteVersion = version == kPcxVgaVersion;
     const int64_t after = end + kPcxPaletteSize;
-    if (ByteAt(c, end) == kPcxPaletteMark && (vga ? after <= c.Length() : after == c.Length()))
+    if (ByteAt(c, end) == kPcxPaletteMark && (paletteVersion ? after <= c.Length() : after == c.Length()))
         palette = end;
     else if (vga && fromEnd > end && ByteAt(c, fromEnd) == kPcxPaletteMark)
         palette = fromEnd;
     if (palette < 0) {
-        if (vga && ByteAt(c, end) == kPcxPaletteMark) {
+        if (paletteVersion && ByteAt(c, end) == kPcxPaletteMark) {
             c.Need("the VGA palette", end, kPcxPaletteSize);
             return;
         }
