@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared by the benchmarks: big files made at run time under /tmp and removed
 // again, a plain read to compare with, a sink that drops everything.
 #pragma once

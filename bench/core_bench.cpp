@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GetByte and the buffer scans over a large file, each beside a plain read of
 // the same bytes in the same run. Every benchmark after BM_PlainRead reports
 // "x_read": its speed as a share of the plain read's (1 = as fast).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GIF block scan over a 1 GiB file with few introducers, beside a plain
 // read of the same file: the scan should cost about what reading costs.
 #include <array>

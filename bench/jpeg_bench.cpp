@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JPEG walk over 1 GiB of fill bytes and over 1 GiB of garbage before a
 // marker, each beside a plain read of the same file in the same iteration.
 // The counter walk/read is the ratio of the two times: close to 1 means the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // slow_open_fs: a read-only passthrough file system that waits 1 ms in every
 // open, as a network mount does; for scripts/bench. quorvane-info is linked
 // statically, so the wait has to sit in the file system, not in a preload.

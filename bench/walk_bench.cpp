@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IFF chunk walk over ten million small chunks and the TIFF directory of
 // 65535 entries, through the Info command with the lines dropped: the walks
 // themselves, without the cost of printing what they list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The WPG record walk over ten million small records, beside a plain read of
 // the same file: records are passed over by setting the position.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target: the input becomes a file with a reader's ending and goes
 // through every surface that reads a file's bytes: the listing and the check
 // of that ending, into one byte map that must then cover the file exactly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info over collections: -j gives the bytes of one job at a time,
 // --files-from takes names as bytes, --summary counts, and the progress line
 // shows on a terminal only.

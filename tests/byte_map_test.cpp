@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The byte map: marks of every use in any order become contiguous regions,
 // one kind each, that add up to the file's length.
 #include <gtest/gtest.h>

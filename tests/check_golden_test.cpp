@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The check over the files third-party writers made: each beside NAME.check,
 // the findings and verdict it must give; each cut short is broken where the
 // cut is; each with bytes glued on says exactly those are trailing data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What quorvane-info says of a check: the findings lines, the verdict line,
 // the JSON keys and the exit status, from findings a check of our own gives.
 #include <gtest/gtest.h>

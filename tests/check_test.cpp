@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The part every format's check shares: findings and their bound, the
 // verdict, and the words for missing and trailing bytes.
 #include <gtest/gtest.h>

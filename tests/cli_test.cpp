@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info end to end: plain and JSON output, headings, exit statuses, -r.
 #include <gtest/gtest.h>
 

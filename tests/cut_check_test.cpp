@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The CUT check: the header's size and each line's count and runs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The man pages and the shell completions name the endings that choose a
 // reader: they must keep up with the table the readers are found in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GIF check: the screen, every block to the trailer, extension block
 // sizes, image descriptors, LZW code sizes and sub-block chains.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files written by third-party tools, each beside NAME.expected: the lines and
 // boxes the inspection must give, one a line (boxes as "[TITLE/icon] TEXT").
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile files: things named like pictures that are not files, files that
 // change under the reader, files it may not read, and huge sparse files that
 // must be walked in bounded memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HRZ check: the size is the whole layout, and samples have six bits.
 #include <gtest/gtest.h>
 

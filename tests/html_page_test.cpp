@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HTML page: which bytes its dump shows and how it says what it left out,
 // text from files made safe, and a page that stays small whatever it is fed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info --identify and --by-content end to end: third-party files
 // under lying names, the remarks and JSON keys, and what -r takes.
 #include <gtest/gtest.h>

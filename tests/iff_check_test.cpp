@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IFF ILBM check: the FORM against the file, the chunks inside it with
 // their pad bytes, BMHD before BODY, CMAP against the planes, and BODY
 // against the picture, plain or walked as ByteRun1.

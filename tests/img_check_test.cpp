@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GEM IMG check: the header's ranges and the lines walked item by item.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JPEG check: segments, frame and scan headers, tables, scan data and its
 // restart markers, the end-of-image marker and what follows it.
 #include <gtest/gtest.h>

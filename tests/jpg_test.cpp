@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JPEG reader: JFIF header lines, the marker walk, its ends and warnings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The MacPaint check: the 512-byte header, 720 PackBits rows of 72 bytes,
 // and the MacBinary wrapper's lengths and CRC.
 #include <gtest/gtest.h>

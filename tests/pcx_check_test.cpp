@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The PCX check: each finding it gives, on tiny files built to show it.
 #include <gtest/gtest.h>
 

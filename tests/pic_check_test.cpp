@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The PC Paint PIC check: the header's ranges, the palette, and the packed
 // blocks walked run by run against the picture's size.
 #include <gtest/gtest.h>

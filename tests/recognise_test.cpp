@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recogniser over bytes in memory: each format from tiny files, and the
 // near misses that must stay "not recognised".
 #include <gtest/gtest.h>

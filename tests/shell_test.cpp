@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Byte primitives, file access and the Info command's dispatch.
 #include <gtest/gtest.h>
 

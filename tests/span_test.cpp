@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where every value sits: the spans of the lines and boxes point at the bytes
 // that hold them. The bytes are decoded here from the raw file, not taken from
 // the reader's output.

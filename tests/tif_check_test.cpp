@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The TIFF check: the directory chain and the directories entries point to,
 // entry types, counts and values, required fields, strips and tiles.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The TIFF reader and its name tables: header lines, the first directory's
 // entries and their value texts in both byte orders.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's figures, in a Qt program of its own run offscreen (a window
 // cannot be timed inside Google Benchmark's loop). Prints one line a figure,
 // "NAME WALL_MS CPU_MS", for scripts/bench to lay out:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # bash completion for quorvane-info                         -*- shell-script -*-
 
 # The name endings a reader serves: the last three characters of the name, in any case.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # fish completion for quorvane-info: options, then folders and the files whose
 # last three characters (in any case) choose a reader; any file once -r,
 # --by-content or --identify is given.

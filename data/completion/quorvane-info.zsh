@@ -1,4 +1,5 @@
 #compdef quorvane-info
+# SPDX-License-Identifier: Apache-2.0
 # zsh completion for quorvane-info: options, then folders and the files whose
 # last three characters (in any case) choose a reader; any file once -r,
 # --by-content or --identify is given.

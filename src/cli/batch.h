@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the inspection over every name of a run, one file at a time or several
 // side by side, and writes each file's output whole and in the names' order:
 // the same bytes whatever the number of jobs.

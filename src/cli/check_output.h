@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What quorvane-info says of a file's check: the findings after its lines,
 // then the verdict, as plain text or as the keys of its JSON object.
 #pragma once

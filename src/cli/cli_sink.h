@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info's sinks: plain text to the terminal, or one JSON object a file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One file's output, its standard output and standard error parts in the
 // order they were written, kept in pieces so that files inspected side by side
 // still come out one after another, as one at a time would write them.

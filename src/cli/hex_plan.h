@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which bytes of a file the page's hex dump shows: every short region whole,
 // the first rows and the last row of a long one, the bytes behind each line;
 // what lies between is elided with a note saying what it is. The total is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info --html: one file inspected and written out as an HTML page.
 #pragma once
 

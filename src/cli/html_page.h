@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One self-contained HTML page for one inspected file: the lines as the
 // window lists them beside a coloured hex dump of the bytes behind them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text from files made safe for an HTML page.
 #pragma once
 

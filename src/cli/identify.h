@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info's use of the recogniser: --identify, --by-content, and the
 // "content" and "confidence" of --json.
 #pragma once

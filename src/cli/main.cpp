@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info: the Info command for files named on the command line or in a list.
 #include <algorithm>
 #include <filesystem>

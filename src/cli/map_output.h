@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane-info's forms of the byte map: a JSON array, or a table after the lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names a run inspects, in order: those of the command line, then those of
 // a list (--files-from), read as they are needed so that a list of millions of
 // names is never held whole. With -r a folder is entered, its files sorted.

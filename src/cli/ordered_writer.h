@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the files' output to standard output and standard error, file after
 // file: standard output gathered into whole files and written a block at a
 // time, standard error at once, each piece at its place between the other's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The style sheet and script every page carries inline (from src/cli/page/).
 #pragma once
 

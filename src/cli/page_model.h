@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the HTML page is made of: the events of one inspection and the
 // regions that account for every byte of the file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A name that is not UTF-8 cannot stand in a JSON string: its object keeps
 // "path" with those bytes replaced, and adds "path_bytes", the exact name in
 // base64, so that a consumer can open the file again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The progress line: one line on standard error that redraws itself while a
 // run goes on, and is gone when it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // --summary: counts over a run, by reader, by content, by outcome (and by
 // verdict and finding where files are checked). It keeps counts only, so its
 // memory does not grow with the number of files.

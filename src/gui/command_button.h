@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cmd_Info and Cmd_Exit: a focused command button is pressed by Enter as
 // well as by Space, as on the desktops this window comes from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `quorvane [FOLDER | FILE]` was asked to do.
 #pragma once
 

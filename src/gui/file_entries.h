@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model of File1: the regular files of one folder (and links to them),
 // named by their bytes on disk. Names only, as a file list box shows them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File1: the files of Dir1's folder, each name elided in its middle so its
 // ending shows, and whole in its tooltip. Tells when the user changed the
 // selection, or clicked the selected file again, by mouse or keyboard;

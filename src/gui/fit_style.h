@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The style of a window shrunk to fit a small screen: scroll bars and the
 // folder tree's arrows shrink with it, instead of keeping the full size
 // while the panes around them get smaller.

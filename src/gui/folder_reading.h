@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a folder by the bytes of its path, as Linux names files: names that
 // are not UTF-8 are listed too, and kept as they are on disk.
 #pragma once

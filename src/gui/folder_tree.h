@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model of Dir1: the folder tree from "/" down, read one folder at a time
 // as it is opened, by the bytes of its path. Folders starting with a dot are
 // left out unless they lie on a path that was asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Watches one folder by the bytes of its path (inotify), so a folder whose
 // name is not UTF-8 is followed too. A burst of changes (a copy of a hundred
 // files) is told once it rests (once a second while it goes on), not once

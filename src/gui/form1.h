@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one window: folders and files on the left, the info lines of the last
 // inspection on the right. It is also the sink the readers write to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Draws a line of Lst_Info as a list box with tab stops would: only up to
 // its first code 0, each TAB expanded to the next stop, the stops every
 // 70 dialog units. Qt's stock delegate has fixed 80-pixel stops.

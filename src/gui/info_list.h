@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lst_Info: the lines of the last inspection. Left and Right scroll it
 // sideways, for lines wider than the list. It keeps where each line's value
 // sits in the file: hovering over a line, or F2 on the current one, shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the controls of Form1 stand, in twips (1/1440 inch), inside their
 // container: the window for Frame1 and Lst_Info, Frame1 for the rest.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane: the window. Browse folders, click a file, read its header.
 #include <QApplication>
 #include <QIcon>

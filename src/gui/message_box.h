@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The modal box with one OK button that readers show. Unlike QMessageBox, its
 // text wraps anywhere when a line has no spaces (a 255-character comment is
 // read whole), sits beside its icon, can be selected and copied with Ctrl+C

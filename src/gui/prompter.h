@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two ways the window gets the user's attention: the system beep and a
 // modal message box. Tests derive from it to answer them.
 #pragma once

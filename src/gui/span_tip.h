@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tooltip of a line of Lst_Info: where its value sits in the file and
 // the bytes there, so a person can check the listing against the file.
 #pragma once

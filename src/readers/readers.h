@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reader procedures, one a format, each named after the ending it serves,
 // and beside each the check of its format.
 #pragma once

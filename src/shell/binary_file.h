@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Read-only, buffered access to one regular file with 1-based positions.
 // Bytes at or past the end read as 0 and turn Eof() true; the length is
 // taken once at open, so a file that grows meanwhile does not extend a walk.

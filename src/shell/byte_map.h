@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The byte map of one inspection: what became of every byte of the file.
 // BinaryFile tells it, at the boundaries of its runs of reads, what was read,
 // passed over by a length or scanned; the lines and boxes tell it what was

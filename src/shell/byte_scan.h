@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Searches over a buffer for the scanning readers: memchr for one byte,
 // SSE2 where a plain memchr cannot say it (either of two bytes, first byte
 // that differs from a fill byte).

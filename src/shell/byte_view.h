@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads of little- and big-endian numbers from bytes held in memory. A read
 // that does not fit yields 0, as past the end of a file; checks that need the
 // bytes ask Has() first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a file is sound: each format's check walks every structure to the
 // end of the file and says each problem it meets as a finding, with its
 // severity and the bytes it concerns. This is the part all checks share:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the evidence of all formats shares: telling other kinds of files
 // apart.
 #include <algorithm>

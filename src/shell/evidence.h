@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The evidence for each format, as checks over a sample of the file. Each
 // format's checks live beside its reader (readers/*/FMT_evidence.cpp); what
 // they share is here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Questions about named files that are answered without opening them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value forms of the list: general numbers, hexadecimal, file text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Info command: pick the reader by the last three characters of the path,
 // run it, close everything.
 #pragma once

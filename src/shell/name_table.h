@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code-to-name tables of the readers, kept as constexpr data.
 #pragma once
 

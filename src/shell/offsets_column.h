@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The place of a line as `quorvane-info --offsets` prints it before the line,
 // and the window copies it with Ctrl+Shift+C.
 #pragma once

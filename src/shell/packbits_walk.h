@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PackBits (ByteRun1) data walked without decoding it: how many rows of a
 // known width it fills before its bytes run out, for the checks of the
 // formats that pack rows this way (MacPaint, IFF ILBM).

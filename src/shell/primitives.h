@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The byte primitives every walking reader uses. GetByte is inline and reads
 // from the file's buffer: no system call and no virtual call per byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which reader runs on a file: the one its name points to, or, asked to go
 // by the content, the one its bytes are recognised as (the name's when they
 // are not). quorvane-info and the window both choose this way.

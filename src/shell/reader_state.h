@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state one inspection shares between the Info command and the readers,
 // handed to every reader by reference.
 #pragma once

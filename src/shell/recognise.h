@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recognising which of the seventeen formats a file holds from its bytes,
 // whatever its name says. Each format is recognised by its own evidence; a
 // file that no evidence fits, or that two formats fit equally well, is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A fixed header record read in one piece: packed, little-endian signed
 // numbers, one byte a character, 0 for every byte past the end of the file.
 // It remembers where it was read, so every field it gives says where it sits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a recogniser may look at in a file: its size, its first bytes, and
 // further bytes only where a check asks for them, in looks of bounded size.
 #pragma once

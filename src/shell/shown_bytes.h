@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A sink between the readers and another sink, for a byte map: it passes every
 // line and box on and marks the bytes behind it as shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one road from a reader to the outside world: lines for the list and
 // modal message boxes. The window and quorvane-info each implement it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where something sits in a file: its first byte, counted from 0, and its
 // number of bytes. A span may lie wholly or partly past the end of the file
 // when the value was read there (such bytes read as 0).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """quorvane-info --html pages used in headless Chromium as a person would:
 click a line and see its bytes, click a byte and find its line. The lines'
 spans come from quorvane-info --json, not from the page under test.

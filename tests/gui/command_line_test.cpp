@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quorvane [FOLDER | FILE], --help and --version.
 #include <QTemporaryDir>
 #include <QTest>

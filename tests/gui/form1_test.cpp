@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window driven as a user would: clicks, keys, drops, the Info command,
 // message boxes and the beep answered by a stand-in.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a line of Lst_Info is laid out: cut at its first code 0, TABs at stops
 // every 70 dialog units.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The readers' message box: its text read whole, selected and copied, and its
 // title shown.
 #include <QApplication>

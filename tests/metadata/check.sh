@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Checks the installed documents and desktop metadata with the tools that read
 # them. Every check fails on any warning, not only on errors.
 #   check.sh man PAGE...                  groff and man render it without a warning; no section is missing

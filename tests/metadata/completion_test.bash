@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Tab completion for quorvane-info, run as bash-completion runs it, in a folder
 # of sample names. Usage: completion_test.bash COMPLETION_SCRIPT
 set -u

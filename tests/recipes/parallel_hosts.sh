@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # The README's many-machine recipe, run as it stands across two ssh hosts on
 # this machine: two sshd on loopback ports with host and user keys made here,
 # started and stopped here. Every file of a folder must appear exactly once in

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # The README's resume recipe, its two lines taken from the README itself, run
 # on the output of a run cut off in the middle of an object: every name of the
 # list ends up in the output once, as whole lines.

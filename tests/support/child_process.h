@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs quorvane-info in a child process for end-to-end tests: what it prints,
 // how it ends and the peak memory it took.
 #pragma once

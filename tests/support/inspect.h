@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers: run the Info command over bytes or a file and record what
 // the reader showed.
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # Files written by common tools, without their endings: every file that
 # `file -b` names, `quorvane-info --identify` must name too, and as the
 # format it was written in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ART (PFS: 1st Publisher clip art): width and height in the second and
 // fourth little-endian words; always one bit per pixel.
 #include "readers/readers.h"

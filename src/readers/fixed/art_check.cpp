@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ART: an 8-byte header, then the rows of one bit a pixel, each padded to a
 // whole number of 16-bit words.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ART: a header whose size fits a one-bit picture.
 #include <string>
 

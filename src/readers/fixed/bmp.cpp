@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BMP, DIB, RLE: the 14-byte file header and the 40-byte information header.
 // A DIB as the clipboard holds it has no file header: its information header
 // is read from the start, and listed as it would be after one.

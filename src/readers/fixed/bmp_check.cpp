@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BMP, DIB, RLE: the file header (a bare DIB, as the clipboard keeps it, has
 // none), the information header, the bit masks and the colour table, then
 // the pixel data at its offset: rows padded to 4 bytes, RLE8 and RLE4 codes

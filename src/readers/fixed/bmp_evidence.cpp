@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BMP: the mark BM, a known information header and one plane; or, without
 // the file header (a DIB as the clipboard holds it), an information header
 // whose picture fills the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // BMP's header layout, shared by its reader and its recognition evidence.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CUT (Dr. Halo): a 6-byte header; the colours live in a sibling .pal file,
 // which is looked for but never opened.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CUT (Dr. Halo): the check of the whole file. After the 6-byte header come
 // `height` lines, each a 16-bit count of its bytes and then runs of one byte
 // a pixel (count byte: high bit set, one value repeated; clear, that many

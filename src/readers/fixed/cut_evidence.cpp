@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CUT: run-length lines that give the width.
 #include <algorithm>
 #include <optional>

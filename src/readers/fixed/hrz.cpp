@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // HRZ (slow-scan television): no header, a raw 256 x 240 picture at three
 // bytes a pixel, so its size is its only mark. The file is never opened.
 #include <cstdint>

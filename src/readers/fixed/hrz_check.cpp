@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // HRZ: no header, 256 x 240 pixels of three six-bit samples each. The size is
 // the whole layout, so the check is the size and the range of the samples.
 #include <algorithm>

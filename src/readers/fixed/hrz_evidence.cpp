@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // HRZ: the exact size, filled with six-bit samples.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GEM IMG: a run of big-endian 16-bit words, read one by one with GetWord.
 #include <array>
 #include <cstdint>

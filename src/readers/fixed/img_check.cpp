@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GEM IMG: the check of the whole file. A header of big-endian words whose
 // second gives its length, then the picture line by line: each line holds
 // one row per plane of (width + 7) / 8 bytes, made of solid runs, pattern

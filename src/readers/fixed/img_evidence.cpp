@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GEM IMG: a header in range whose first lines decode to the width.
 #include <algorithm>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MacPaint in a MacBinary wrapper: the 128-byte MacBinary header with its
 // big-endian numbers; every MacPaint picture is 576 x 720.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MacPaint: the check of the whole file. A picture is a 512-byte header and
 // 720 rows of 72 bytes, each packed with PackBits; it stands alone, or as the
 // data fork of a MacBinary file (a 128-byte header, then the forks, each

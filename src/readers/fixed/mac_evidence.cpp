@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MacPaint: a MacBinary header of type PNTG, or a raw picture whose 720 rows
 // unpack.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MSP (Microsoft Paint): a 28-byte header of signed 16-bit numbers whose two
 // key words tell the version.
 #include <array>

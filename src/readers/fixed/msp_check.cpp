@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MSP: a 32-byte header whose thirteenth word makes the first thirteen XOR to
 // 0. Version 1 ("DanM") stores the rows plain; version 2 ("LinS") a map of
 // each row's length, then the rows as runs: 0, count, value for a run of one

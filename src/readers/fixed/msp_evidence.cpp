@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MSP: a key, and a header checksum or a size that adds up.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PCX: the 128-byte paint file header, read as one record.
 #include <cstdint>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PCX: the 128-byte header, the run-length lines (height x planes x bytes
 // per line), and for version 5 pictures of 256 colours the VGA palette after
 // them: 0x0C and 768 bytes.

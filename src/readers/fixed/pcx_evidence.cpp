@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PCX: manufacturer 10, known version, encoding, depth and a window.
 #include <string>
 

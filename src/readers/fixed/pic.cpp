@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PIC: the 17-byte paint file header, read as one record.
 #include <array>
 #include <cstdint>

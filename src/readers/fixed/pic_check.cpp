@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PC Paint PIC: the check of the whole file. The 17-byte header (11 bytes in
 // the oldest files, whose second mark is not 0xFF) and the palette it sizes,
 // then a count of packed blocks: each block gives its packed size (its

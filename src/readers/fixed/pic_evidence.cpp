@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PC Paint PIC: both marks, fields in range, and a first block inside the file.
 #include <cstdint>
 #include <string>

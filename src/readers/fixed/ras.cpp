@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sun raster: eight big-endian 32-bit numbers, read one by one with GetLong.
 #include <cstdint>
 #include <string_view>

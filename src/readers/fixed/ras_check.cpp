@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sun raster: the 32-byte header, the colour map, then the rows, each padded
 // to 16 bits, stored plain or (type 2) as a byte-wise run-length stream.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sun raster: the magic number and a whole header.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Targa: the 18-byte header, read as one record; nothing after it is read.
 #include <cstdint>
 #include <string_view>

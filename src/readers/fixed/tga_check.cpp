@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Targa: the 18-byte header, the image ID, the colour map, the pixels (plain,
 // or run-length packets walked for width x height), and in version 2 files
 // the footer with its extension and developer areas.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Targa: a header in range, and a size or run-length packets that fill the
 // picture; a TRUEVISION-XFILE footer.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GIF: the header and logical screen, then a scan of the whole file for block
 // introducers. Every "," starts an image block and every "!" an extension,
 // wherever it stands; everything else is passed over.

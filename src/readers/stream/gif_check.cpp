@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GIF: the check of the whole file. The header and logical screen, then
 // block by block to the trailer: each image descriptor against the screen,
 // each extension's fixed block by its label, and every chain of sub-blocks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GIF: the signature, and a first block after the colour table that fits.
 #include <string>
 

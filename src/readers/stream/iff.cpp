@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFF ILBM: the 12-byte form header, then the chunks one after another at the
 // top level, up to "BODY" or the end of the file. Groups are not entered.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFF ILBM: the check of the whole file. A FORM holds chunks, each padded to
 // an even size; a picture needs its BMHD (20 bytes) before its BODY, whose
 // rows are stored plane by plane (ILBM) or as one byte a pixel (PBM), plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFF: a FORM of a picture type.
 #include <string>
 

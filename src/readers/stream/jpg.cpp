@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JPEG: the start-of-image check, the JFIF header, then a walk from marker to
 // marker that lists frame headers, shows comments and skips every other
 // segment by its length, up to the first scan, image start or image end.

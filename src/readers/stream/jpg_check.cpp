@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JPEG: the check of the whole file. From the start-of-image marker, marker
 // by marker to the end-of-image marker: every segment by its length, the
 // frame header before the first scan, the tables a scan needs, and each

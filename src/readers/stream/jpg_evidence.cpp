@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JPEG: a start of image, then a marker code.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TIFF: the file header and the entries of the first image file directory,
 // each entry named by its tag and field type, with its value.
 #include <algorithm>

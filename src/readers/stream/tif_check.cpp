@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TIFF: the check of the whole file. Every image file directory in the chain
 // and every directory they point to (SubIFDs, Exif, GPS, Interoperability),
 // each entry's type, count and values, and for each image its required fields

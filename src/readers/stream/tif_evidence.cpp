@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TIFF: a byte-order mark, 42, and a first directory inside the file.
 // BigTIFF (43, eight-byte offsets) is named though no reader lists it.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names of TIFF tags 254..532 and of the field types 1..5, as listed for each
 // directory entry; tags without a name of their own are "Unknown".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WMF: the optional 22-byte placeable header, known by its key, then the
 // 18-byte metafile header. The records after them are not walked.
 #include <array>

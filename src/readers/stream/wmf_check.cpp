@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WMF: the check of the whole file. The placeable header and its checksum
 // when its key is there, the metafile header, then every record, each a size
 // in words and a function, to the closing record (function 0). The header's

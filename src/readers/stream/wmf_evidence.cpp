@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows metafiles: the placeable key, or a plain header whose size ends on
 // the closing record.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WPG: the 16-byte header, then every record from the first record offset to
 // the end of the file. Only record heads are read; data is passed over by
 // setting the position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WPG: the check of the whole file. The 16-byte header, then every record
 // from the first record offset: its length inside the file, a start record
 // first, an end record last, bitmaps' run-length data against their size,

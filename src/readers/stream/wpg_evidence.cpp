@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WPG: the WordPerfect mark with the graphics file type.
 #include <string>
 
