@@ -36,8 +36,9 @@ def third_party_fixtures():
         path = os.path.join(FIXTURES, folder)
         if folder == 'fuzz' or not os.path.isdir(path):
             continue
+        # A third-party file has its expected lines beside it.
         found += [os.path.join(path, name) for name in sorted(os.listdir(path))
-                  if not name.endswith(('.expected', '.md'))]
+                  if os.path.exists(os.path.join(path, name + '.expected'))]
     return found
 
 
