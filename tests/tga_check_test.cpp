@@ -70,6 +70,8 @@ TEST(TgaCheck, FindingsOnTinyFiles) {
          {"unusual note 22+1"}, "sound"},
         {"trailing", {.pixels = std::string(18, '\0') + "PK\5\6"}, {"trailing-data warning 36+4"}, "warnings"},
         {"footer", {.after = extension + Footer(36, 0)}, {}, "sound"},
+        {"footer one byte short", {.after = extension + Footer(36, 0).substr(0, 25)}, {"truncated error 531+26"},
+         "broken"},
         {"footer, then more", {.after = extension + Footer(36, 0) + "PK\3\4"}, {"trailing-data warning 557+4"},
          "warnings"},
         {"extension outside", {.after = Footer(4000, 0)}, {"offset-outside-file error 4000+495"}, "broken"},

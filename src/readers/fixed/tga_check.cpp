@@ -214,6 +214,8 @@ void TgaCheck(check::CheckState& c) {
         c.EndsAt(end);
         return;
     }
+    // Its signature's last byte is a zero, which a read past the end also gives.
+    if (!c.Need("the footer", footer, kTgaFooterSize)) return;
     const auto f = RecordAt<8>(c, footer);
     c.Claim({footer, kTgaFooterSize}, "Footer");
     if (f.u32(0) != 0) CheckExtension(c, f.u32(0), end, footer, height, pixelBytes);
