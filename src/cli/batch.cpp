@@ -17,8 +17,12 @@ namespace {
 constexpr size_t kSpill = 64 * 1024;
 // ...and a file waiting for its turn keeps at most this much of it.
 constexpr size_t kQueueLimit = 256 * 1024;
-// Files in flight a job: enough that one slow file does not stop the others.
-constexpr uint64_t kWindowPerJob = 4;
+// Files in flight a job: enough that one slow file does not stop the others,
+// and that finished files can wait to be written in batches.
+constexpr uint64_t kWindowPerJob = 16;
+// Finished files the writer is woken for at once: a wake a file would cost
+// as much as inspecting a small one.
+constexpr uint64_t kWriteBatch = 8;
 // How often the progress line may redraw while the next file is awaited.
 constexpr auto kTick = std::chrono::milliseconds(100);
 
@@ -92,15 +96,21 @@ private:
         if (record) {
             slot.done = true;
             slot.record = std::move(*record);
+            while (ready_ < slots_.size() && slots_[ready_].done) ++ready_;
         }
-        if (index == head_) writerTurn_.notify_one();
+        // The head streams as it comes; finished files go out in batches, or
+        // at once when the window is full.
+        const bool streaming = !record && index == head_;
+        if (streaming || ready_ >= kWriteBatch || (ready_ > 0 && next_ - head_ >= window_))
+            writerTurn_.notify_one();
         if (!record) drained_.wait(lock, [&] { return slots_[index - head_].bytes <= kQueueLimit; });
     }
 
     void WriteInOrder(OrderedWriter& writer, const ItemDone& done) {
+        std::vector<Slot> finished;
         for (;;) {
-            std::deque<Chunk> chunks;
-            std::optional<std::optional<FileRecord>> ended;
+            Slot partial;
+            finished.clear();
             {
                 std::unique_lock lock(mutex_);
                 // Ends when the head has something to write, or when all is written.
@@ -113,23 +123,27 @@ private:
                         lock.lock();
                     }
                 }
-                Slot& head = slots_.front();
-                chunks = std::move(head.chunks);
-                head.chunks.clear();
-                head.bytes = 0;
-                if (head.done) {
-                    ended = std::move(head.record);
+                // Every finished file from the head on, then what the head has
+                // so far when it is still being inspected.
+                for (; ready_ > 0; --ready_, ++head_) {
+                    finished.push_back(std::move(slots_.front()));
                     slots_.pop_front();
-                    ++head_;
-                    workerTurn_.notify_all();
                 }
+                if (!slots_.empty() && head_ < next_) {
+                    Slot& head = slots_.front();
+                    partial.chunks = std::move(head.chunks);
+                    head.chunks.clear();
+                    head.bytes = 0;
+                }
+                if (!finished.empty()) workerTurn_.notify_all();
                 drained_.notify_all();
             }
-            for (const auto& chunk : chunks) writer.Write(chunk);
-            if (ended) {
+            for (Slot& file : finished) {
+                for (const auto& chunk : file.chunks) writer.Write(chunk);
                 writer.EndFile();
-                done(*ended);
+                done(file.record);
             }
+            for (const auto& chunk : partial.chunks) writer.Write(chunk);
             writer.Tick();
         }
     }
@@ -144,6 +158,7 @@ private:
     std::deque<Slot> slots_;  // files head_ .. next_ - 1
     uint64_t head_ = 0;       // the first file not fully written
     uint64_t next_ = 0;       // the index the next item takes
+    size_t ready_ = 0;        // files from the head on that are finished, none missing between
     bool exhausted_ = false;
 };
 
