@@ -9,6 +9,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "shell/format.h"
 #include "shell/packbits_walk.h"
 #include "shell/record.h"
 
@@ -276,7 +277,7 @@ void IffCheck(check::CheckState& c) {
     form.pbm = type == "PBM ";
     const bool picture = form.pbm || type == "ILBM";
     if (!picture)
-        c.Add(Id::NotWalked, "a FORM of type " + type + ": its chunks are walked, no picture in them",
+        c.Add(Id::NotWalked, "a FORM of type " + FileText(type) + ": its chunks are walked, no picture in them",
               h.text(8, 4).span);
     const int64_t formEnd = 8 + int64_t{h.u32be(4)};
     c.Claim(Span{0, kFormHeader}, "FORM header");
