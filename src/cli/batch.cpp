@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -20,9 +21,8 @@ constexpr size_t kQueueLimit = 256 * 1024;
 // Files in flight a job: enough that one slow file does not stop the others,
 // and that finished files can wait to be written in batches.
 constexpr uint64_t kWindowPerJob = 16;
-// Finished files the writer is woken for at once: a wake a file would cost
-// as much as inspecting a small one.
-constexpr uint64_t kWriteBatch = 8;
+// Names a job takes at once, when the source has them ready.
+constexpr uint64_t kClaim = 8;
 // How often the progress line may redraw while the next file is awaited.
 constexpr auto kTick = std::chrono::milliseconds(100);
 
@@ -37,15 +37,22 @@ void RunOneAtATime(NameSource& source, const InspectItem& inspect, OrderedWriter
     }
 }
 
+// Jobs inspect files side by side; whichever thread finds output ready at
+// the head takes the one right to write and writes it, so that no thread of
+// its own has to be woken for every few small files.
 class ParallelRun {
 public:
-    ParallelRun(NameSource& source, int jobs, const InspectItem& inspect)
-        : source_(source), inspect_(inspect), window_(kWindowPerJob * static_cast<uint64_t>(jobs)) {}
+    ParallelRun(NameSource& source, int jobs, const InspectItem& inspect, OrderedWriter& writer, const ItemDone& done)
+        : source_(source), inspect_(inspect), writer_(writer), done_(done),
+          window_(kWindowPerJob * static_cast<uint64_t>(jobs)) {}
 
-    void Run(int jobs, OrderedWriter& writer, const ItemDone& done) {
-        std::vector<std::jthread> workers;
-        for (int i = 0; i < jobs; ++i) workers.emplace_back([this] { Work(); });
-        WriteInOrder(writer, done);
+    void Run(int jobs) {
+        {
+            std::vector<std::jthread> workers;
+            for (int i = 0; i < jobs; ++i) workers.emplace_back([this] { Work(); });
+            AwaitTheEnd();
+        }
+        writer_.Tick();
     }
 
 private:
@@ -56,109 +63,170 @@ private:
         std::optional<FileRecord> record;
     };
 
-    // Takes items until the source has no more: each a new index, in order.
+    // A file inspected whole, not yet handed over.
+    struct Finished {
+        uint64_t index;
+        Chunk chunk;
+        std::optional<FileRecord> record;
+    };
+
+    // Takes names a few at a time until the source has no more, inspects
+    // them in order and hands each few over at once: one lock for several
+    // small files.
     void Work() {
+        std::vector<NameSource::Item> items;
+        std::vector<Finished> finished;
         uint64_t index = 0;
-        FileOutput out([&](Chunk&& chunk) { Hand(index, std::move(chunk), nullptr); }, kSpill);
-        for (;;) {
-            std::optional<NameSource::Item> item;
-            {
-                std::lock_guard sourceLock(sourceMutex_);
-                {
-                    std::unique_lock lock(mutex_);
-                    workerTurn_.wait(lock, [&] { return exhausted_ || next_ - head_ < window_; });
-                    if (exhausted_) return;
-                }
-                item = source_.Next();  // may wait for a list on a pipe
-                std::lock_guard lock(mutex_);
-                if (!item) {
-                    exhausted_ = true;
-                    writerTurn_.notify_one();
-                    workerTurn_.notify_all();
-                    return;
-                }
-                index = next_++;
-                slots_.emplace_back();
+        FileOutput out([&](Chunk&& chunk) { Stream(index, std::move(chunk), finished); }, kSpill);
+        // Ends when the source is exhausted.
+        for (uint64_t first = 0; Claim(items, first);) {
+            for (size_t k = 0; k < items.size(); ++k) {
+                index = first + k;
+                auto record = inspect_(items[k], out);
+                finished.push_back({index, out.Take(), std::move(record)});
             }
-            auto record = inspect_(*item, out);
-            Hand(index, out.Take(), &record);
+            HandFinished(finished);
         }
     }
 
-    // Gives the writer a piece of file `index`'s output; the last one, with
-    // its `record`, ends the file. A file that is not being written yet waits
-    // while it holds too much.
-    void Hand(uint64_t index, Chunk&& chunk, std::optional<FileRecord>* record) {
+    // Takes up to kClaim names, numbered from `first`, as many as the window
+    // has room for and as the source gives without waiting (the first may
+    // wait, for a list on a pipe); false when there are no more.
+    bool Claim(std::vector<NameSource::Item>& items, uint64_t& first) {
+        items.clear();
+        std::lock_guard sourceLock(sourceMutex_);
+        uint64_t room = 0;
+        {
+            std::unique_lock lock(mutex_);
+            workerTurn_.wait(lock, [&] { return exhausted_ || next_ - head_ < window_; });
+            if (exhausted_) return false;
+            room = std::min(kClaim, window_ - (next_ - head_));
+        }
+        bool more = true;
+        // Ends at `room` names, at the end of the source, or where the next would wait.
+        while (items.size() < room && (items.empty() || source_.ReadyNow())) {
+            auto item = source_.Next();
+            if (!item) {
+                more = false;
+                break;
+            }
+            items.push_back(std::move(*item));
+        }
+        std::lock_guard lock(mutex_);
+        first = next_;
+        next_ += items.size();
+        slots_.resize(slots_.size() + items.size());
+        if (!more) {
+            exhausted_ = true;
+            workerTurn_.notify_all();
+            if (head_ == next_) theEnd_.notify_all();
+        }
+        return !items.empty();
+    }
+
+    // Hands over the files this job has finished, in one go, and writes
+    // what is ready when no one else is writing.
+    void HandFinished(std::vector<Finished>& finished) {
+        if (finished.empty()) return;
+        std::unique_lock lock(mutex_);
+        for (Finished& file : finished) {
+            Slot& slot = slots_[file.index - head_];
+            slot.bytes += file.chunk.bytes.size();
+            if (!file.chunk.empty()) slot.chunks.push_back(std::move(file.chunk));
+            slot.done = true;
+            slot.record = std::move(file.record);
+        }
+        finished.clear();
+        while (ready_ < slots_.size() && slots_[ready_].done) ++ready_;
+        WriteWhatIsReady(lock);
+    }
+
+    // Gives a piece of file `index`'s output while it is still being
+    // inspected; the files finished before it go first, since they may have
+    // to be written before this one can be. A file that is not at the head
+    // waits while it holds too much.
+    void Stream(uint64_t index, Chunk&& chunk, std::vector<Finished>& finished) {
+        HandFinished(finished);
         std::unique_lock lock(mutex_);
         Slot& slot = slots_[index - head_];
         slot.bytes += chunk.bytes.size();
         if (!chunk.empty()) slot.chunks.push_back(std::move(chunk));
-        if (record) {
-            slot.done = true;
-            slot.record = std::move(*record);
-            while (ready_ < slots_.size() && slots_[ready_].done) ++ready_;
+        if (index == head_) WriteWhatIsReady(lock);
+        // Ends when the piece is written or small enough to wait in memory.
+        while (slots_[index - head_].bytes > kQueueLimit) {
+            if (index == head_ && !writing_)
+                WriteWhatIsReady(lock);
+            else
+                drained_.wait(lock);
         }
-        // The head streams as it comes; finished files go out in batches, or
-        // at once when the window is full.
-        const bool streaming = !record && index == head_;
-        if (streaming || ready_ >= kWriteBatch || (ready_ > 0 && next_ - head_ >= window_))
-            writerTurn_.notify_one();
-        if (!record) drained_.wait(lock, [&] { return slots_[index - head_].bytes <= kQueueLimit; });
     }
 
-    void WriteInOrder(OrderedWriter& writer, const ItemDone& done) {
+    // Writes, under the one right to write, every finished file from the head
+    // on and what the head has so far, until nothing more is ready; does
+    // nothing when another thread holds that right, since it writes all that
+    // is ready before giving it up. `lock` holds `mutex_` and is held again
+    // on return.
+    void WriteWhatIsReady(std::unique_lock<std::mutex>& lock, bool tick = false) {
+        if (writing_) return;
+        writing_ = true;
         std::vector<Slot> finished;
+        std::deque<Chunk> partial;
+        // Ends when a turn finds nothing to write; each turn takes what the
+        // head has, so the head only moves forward.
         for (;;) {
-            Slot partial;
-            finished.clear();
-            {
-                std::unique_lock lock(mutex_);
-                // Ends when the head has something to write, or when all is written.
-                for (;;) {
-                    if (head_ == next_ && exhausted_) return;
-                    if (head_ < next_ && (!slots_.front().chunks.empty() || slots_.front().done)) break;
-                    if (writerTurn_.wait_for(lock, kTick) == std::cv_status::timeout) {
-                        lock.unlock();
-                        writer.Tick();
-                        lock.lock();
-                    }
-                }
-                // Every finished file from the head on, then what the head has
-                // so far when it is still being inspected.
-                for (; ready_ > 0; --ready_, ++head_) {
-                    finished.push_back(std::move(slots_.front()));
-                    slots_.pop_front();
-                }
-                if (!slots_.empty() && head_ < next_) {
-                    Slot& head = slots_.front();
-                    partial.chunks = std::move(head.chunks);
-                    head.chunks.clear();
-                    head.bytes = 0;
-                }
-                if (!finished.empty()) workerTurn_.notify_all();
-                drained_.notify_all();
+            for (; ready_ > 0; --ready_, ++head_) {
+                finished.push_back(std::move(slots_.front()));
+                slots_.pop_front();
             }
+            if (!slots_.empty() && !slots_.front().chunks.empty()) {
+                partial = std::move(slots_.front().chunks);
+                slots_.front().chunks.clear();
+                slots_.front().bytes = 0;
+            }
+            if (finished.empty() && partial.empty() && !tick) break;
+            if (!finished.empty()) workerTurn_.notify_all();
+            lock.unlock();
             for (Slot& file : finished) {
-                for (const auto& chunk : file.chunks) writer.Write(chunk);
-                writer.EndFile();
-                done(file.record);
+                for (const auto& chunk : file.chunks) writer_.Write(chunk);
+                writer_.EndFile();
+                done_(file.record);
             }
-            for (const auto& chunk : partial.chunks) writer.Write(chunk);
-            writer.Tick();
+            for (const auto& chunk : partial) writer_.Write(chunk);
+            writer_.Tick();
+            finished.clear();
+            partial.clear();
+            tick = false;
+            lock.lock();
+        }
+        writing_ = false;
+        drained_.notify_all();
+        if (exhausted_ && head_ == next_) theEnd_.notify_all();
+    }
+
+    // Waits until every file is written, redrawing the progress line while
+    // files take long.
+    void AwaitTheEnd() {
+        std::unique_lock lock(mutex_);
+        // Ends when the source is exhausted and every file it gave is written.
+        while (!(exhausted_ && head_ == next_)) {
+            if (theEnd_.wait_for(lock, kTick) == std::cv_status::timeout) WriteWhatIsReady(lock, true);
         }
     }
 
     NameSource& source_;
     const InspectItem& inspect_;
+    OrderedWriter& writer_;
+    const ItemDone& done_;
     const uint64_t window_;
 
-    std::mutex sourceMutex_;  // held while an item is taken and numbered
+    std::mutex sourceMutex_;  // held while names are taken and numbered
     std::mutex mutex_;        // guards all below
-    std::condition_variable workerTurn_, writerTurn_, drained_;
+    std::condition_variable workerTurn_, drained_, theEnd_;
     std::deque<Slot> slots_;  // files head_ .. next_ - 1
     uint64_t head_ = 0;       // the first file not fully written
-    uint64_t next_ = 0;       // the index the next item takes
+    uint64_t next_ = 0;       // the index the next name takes
     size_t ready_ = 0;        // files from the head on that are finished, none missing between
+    bool writing_ = false;    // a thread holds the right to write
     bool exhausted_ = false;
 };
 
@@ -169,7 +237,7 @@ void RunBatch(NameSource& source, int jobs, const InspectItem& inspect, OrderedW
         RunOneAtATime(source, inspect, writer, done);
         return;
     }
-    ParallelRun(source, jobs, inspect).Run(jobs, writer, done);
+    ParallelRun(source, jobs, inspect, writer, done).Run(jobs);
 }
 
 }  // namespace quorvane::cli

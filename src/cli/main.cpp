@@ -54,6 +54,14 @@ int UsableCores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
+// Jobs for a run: as asked, or one a core, and never more than the names
+// when they are known beforehand, so one file starts no threads.
+int JobsFor(const Options& opt, const cli::NameSource& source) {
+    const int wanted = opt.jobs > 0 ? opt.jobs : UsableCores();
+    const auto total = source.Total();
+    return total ? static_cast<int>(std::clamp<uint64_t>(*total, 1, static_cast<uint64_t>(wanted))) : wanted;
+}
+
 std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::string>& errors) {
     std::vector<std::string> paths;
     for (const auto& arg : opt.files) {
@@ -269,7 +277,7 @@ int main(int argc, char** argv) {
         if (opt.summary) summary.Add(*record);
     };
     writer.Tick();  // a forced progress line shows from the start
-    cli::RunBatch(source, opt.jobs > 0 ? opt.jobs : UsableCores(), inspect, writer, done);
+    cli::RunBatch(source, JobsFor(opt, source), inspect, writer, done);
     progress.Finish();
     if (opt.summary) WriteSummary(summary, opt.json, writer);
     writer.Flush();

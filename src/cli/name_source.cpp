@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <poll.h>
+#include <sys/stat.h>
+
 namespace quorvane::cli {
 
 namespace fs = std::filesystem;
@@ -40,6 +43,18 @@ std::unique_ptr<NameList> NameList::Open(const std::string& path, bool nul, std:
     return std::unique_ptr<NameList>(new NameList(file, true, delimiter));
 }
 
+NameList::NameList(std::FILE* file, bool owned, char delimiter)
+    : file_(file), owned_(owned), regular_(false), delimiter_(delimiter) {
+    struct stat st {};
+    regular_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool NameList::ReadyNow() const {
+    if (regular_) return true;
+    pollfd ready{fileno(file_), POLLIN, 0};
+    return poll(&ready, 1, 0) > 0;
+}
+
 NameList::~NameList() {
     std::free(line_);
     if (owned_) std::fclose(file_);
@@ -65,6 +80,10 @@ NameSource::NameSource(std::vector<std::string> given, std::unique_ptr<NameList>
 std::optional<uint64_t> NameSource::Total() const {
     if (list_) return std::nullopt;
     return given_.size();
+}
+
+bool NameSource::ReadyNow() const {
+    return nextGiven_ < given_.size() || !pending_.empty() || !list_ || list_->ReadyNow();
 }
 
 std::optional<NameSource::Item> NameSource::Next() {

@@ -28,11 +28,15 @@ public:
     // The next name that is not empty; null at the end, with `error` set when
     // the list could not be read to its end.
     std::optional<std::string> Next(std::string& error);
+    // Whether the next name can be taken without waiting for whoever writes
+    // the list: always from a regular file, from a pipe when it holds bytes.
+    bool ReadyNow() const;
 
 private:
-    NameList(std::FILE* file, bool owned, char delimiter) : file_(file), owned_(owned), delimiter_(delimiter) {}
+    NameList(std::FILE* file, bool owned, char delimiter);
     std::FILE* file_;
     bool owned_;
+    bool regular_;
     char delimiter_;
     char* line_ = nullptr;
     size_t capacity_ = 0;
@@ -52,6 +56,8 @@ public:
     NameSource(std::vector<std::string> given, std::unique_ptr<NameList> list, std::string listName,
                std::optional<Collect> recursive);
     std::optional<Item> Next();
+    // Whether Next() can answer without waiting for the list's writer.
+    bool ReadyNow() const;
     // The number of names, when it is known beforehand (no list).
     std::optional<uint64_t> Total() const;
 
