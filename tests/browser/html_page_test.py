@@ -295,13 +295,15 @@ class HtmlPageInChromium(unittest.TestCase):
                     expected = span_bytes(finding.get('spans', []), size)
                     selected, lines, offsets, _ = self.finding_state()
                     self.assertEqual((selected, lines, offsets), ([i], [], expected & shown), plain_line(finding))
-                    # The first byte it names is in the dump, in view.
+                    # The first byte it names is in the dump, in view: not
+                    # scrolled away, nor under the status bar.
                     if expected:
                         self.assertIn(min(expected), shown)
                         first = self.driver.find_element(By.CSS_SELECTOR, '#dump .h i[data-o="%d"]' % min(expected))
                         self.assertTrue(self.driver.execute_script(
                             'const r = arguments[0].getBoundingClientRect(), p = document.getElementById("bytes")'
-                            '.getBoundingClientRect(); return r.top >= p.top && r.bottom <= p.bottom;', first))
+                            '.getBoundingClientRect(), s = document.getElementById("status").getBoundingClientRect();'
+                            'return r.top >= p.top && r.bottom <= s.top;', first))
                 # A line clicked afterwards is the selection, alone.
                 events = events_of(path)
                 line = next(i for i, e in enumerate(events) if span_bytes(e.get('spans', []), size))
@@ -328,22 +330,29 @@ class HtmlPageInChromium(unittest.TestCase):
             self.assertEqual(self.finding_state()[0], [0])
 
     def test_a_finding_past_the_end_selects_what_exists_and_says_the_rest_is_missing(self):
-        # A GEM IMG picture of two lines, cut after part of its first: the
-        # check expects bytes the file lacks.
-        path = os.path.join(FIXTURES, 'img', 'netpbm-32767x2-cut-short.img')
-        findings, verdict = check_of(path)
-        size = os.path.getsize(path)
-        truncated = next(i for i, f in enumerate(findings) if f['id'] == 'truncated')
-        offset, length = findings[truncated]['spans'][0]
-        self.assertGreater(offset + length, size)
-        self.open_page(path, '--check', status=(1,))
-        self.finding_rows()[truncated].click()
-        self.assertEqual(self.finding_state()[2], set(range(offset, size)))
-        missing = self.driver.find_element(By.CSS_SELECTOR, '#dump .missing')
-        lack = offset + length - size
-        self.assertEqual(missing.text, '… %d byte%s expected past the end of the file: missing …' % (lack, '' if lack == 1 else 's'))
-        self.assertIn('%d in the file, the last %d missing past its end' % (size - offset, lack), self.status_text())
-        self.assert_no_console_error(path)
+        cases = (
+            # A GEM IMG picture of two lines, cut in its first: 5 of 8 bytes there.
+            (os.path.join(FIXTURES, 'img', 'netpbm-32767x2-cut-short.img'), 'in the file, the last {lack} missing'),
+            # A GIF that ends where its colour table should begin: none there.
+            (self.write('no-table.gif', b'GIF89a' + struct.pack('<HHBBB', 7, 5, 0xF7, 0, 0)),
+             'all past the end of the file: missing'),
+        )
+        for path, says in cases:
+            with self.subTest(file=os.path.basename(path)):
+                findings, _ = check_of(path)
+                size = os.path.getsize(path)
+                truncated = next(i for i, f in enumerate(findings) if f['id'] == 'truncated')
+                offset, length = findings[truncated]['spans'][0]
+                lack = offset + length - max(offset, size)
+                self.assertGreater(lack, 0)
+                self.open_page(path, '--check', status=(1,))
+                self.finding_rows()[truncated].click()
+                self.assertEqual(self.finding_state()[2], set(range(offset, size)))
+                missing = self.driver.find_element(By.CSS_SELECTOR, '#dump .missing')
+                self.assertEqual(missing.text, '… %s expected past the end of the file: missing …'
+                                 % ('1 byte' if lack == 1 else '{:,} bytes'.format(lack)))
+                self.assertIn(says.format(lack='{:,}'.format(lack)), self.status_text())
+                self.assert_no_console_error(path)
 
     def test_structures_the_check_reaches_name_their_bytes_on_the_page(self):
         path = os.path.join(FIXTURES, 'bmp', 'netpbm-7x5-24.bmp')

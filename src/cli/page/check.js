@@ -81,8 +81,9 @@
     }
     if (reveal) {
       f.row.scrollIntoView({ block: 'nearest' });
+      // Centred: at the edge of the dump, the status bar would cover it.
       const first = cells[0] || (lack > 0 ? missing : null);
-      if (first) first.scrollIntoView({ block: 'nearest' });
+      if (first) first.scrollIntoView({ block: 'center' });
     }
     describe(f);
   }
