@@ -52,16 +52,18 @@
   missing.hidden = true;
   dump.append(missing);
 
+  // The bytes first: the finding's own words are in its list already, and a
+  // long line would push them out of the status bar.
   function describe(f) {
-    const head = `<b>${esc(f.text)}</b> — `;
-    if (!f.spans.length) { status.innerHTML = head + 'no bytes of the file'; return; }
+    const words = ` — <b>${esc(f.text)}</b>`;
+    if (!f.spans.length) { status.innerHTML = 'No bytes of the file' + words; return; }
     const [o, n] = f.spans[0], lack = lacking(f.spans[0]);
     let what = `${plural(n, 'byte')} at 0x${hex(o)}`;
     if (lack === n) what += ', all past the end of the file: missing';
     else if (lack > 0) what += `: ${group(n - lack)} in the file, the last ${group(lack)} missing past its end`;
     const shown = cellsOf(f.spans.slice(0, 1)).length / 2;
     if (shown < n - lack) what += ` (the dump shows ${group(shown)} of them)`;
-    status.innerHTML = head + what;
+    status.innerHTML = what + words;
   }
 
   let selected = null;
