@@ -20,7 +20,8 @@ namespace {
 // Room for the lines' HTML; with the dump's 64 KiB (about 4 bytes of page
 // each) and the script, a page stays well under 2 MB.
 constexpr size_t kLinesBudget = 900 * 1024;
-// Room for the findings' HTML: a check says at most about fifteen thousand.
+// Room for the findings' HTML: a check may say some fifteen thousand; the
+// page lists the first and counts the others.
 constexpr size_t kFindingsBudget = 192 * 1024;
 // Regions named in the page's data for the bytes in view.
 constexpr size_t kMaxRegionsInView = 2048;
