@@ -126,11 +126,12 @@ void ListAndCheck(const std::string& path, const ExtensionRow& row, size_t size)
 }
 
 #ifndef QUORVANE_FUZZ_READER
-// What the page is built from (its output thrown away), and what the bytes
+// What the page is built from, with the check's findings, which hold the
+// page's parts without them too (its output thrown away), and what the bytes
 // are recognised as, with the bounded looks into the file that takes.
 void PageAndRecognition(const std::string& path) {
     std::ostream nowhere(nullptr);
-    cli::InspectHtml(path, nowhere);
+    cli::InspectHtml(path, true, nowhere, nowhere);
     std::string reason;
     if (auto file = BinaryFile::Open(path, reason)) {
         Sample sample(*file);

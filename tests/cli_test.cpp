@@ -171,6 +171,24 @@ TEST(Cli, CheckFollowsTheLinesWithTheVerdict) {
     EXPECT_EQ(r.out, "==> " + missing + " <==\nVerdict: not checked\n\n==> " + notes + " <==\nVerdict: not checked\n");
     EXPECT_EQ(r.err, "quorvane-info: " + missing + ": Quorvane: Cannot open gone.bmp: No such file or directory\n"
                      "quorvane-info: " + notes + ": no reader serves this name, so it is not checked\n");
+
+    // The page says so too, and fails the same way.
+    const struct {
+        std::string file;
+        std::string heading;
+        std::string err;
+    } pages[] = {
+        {missing, "<h2>Not checked: the file cannot be opened</h2>", ""},
+        {notes, "<h2>Not checked: no reader serves this name</h2>",
+         "quorvane-info: " + notes + ": no reader serves this name, so it is not checked\n"},
+    };
+    for (const auto& p : pages) {
+        const auto page = RunInfo({"--html", "--check", p.file});
+        EXPECT_EQ(page.exitCode, 1) << p.file;
+        EXPECT_NE(page.out.find("Verdict: not checked</span></h1>"), std::string::npos) << p.file;
+        EXPECT_NE(page.out.find(p.heading), std::string::npos) << p.file;
+        EXPECT_EQ(page.err, p.err);
+    }
 }
 
 // "findings" and "verdict" come after the events and before the map.
@@ -207,6 +225,10 @@ TEST(Cli, CheckExitStatusIsTheWorstVerdict) {
         args.insert(args.end(), c.files.begin(), c.files.end());
         const auto r = RunInfo(args);
         EXPECT_EQ(r.exitCode, c.status) << r.out;
+        // The page of one file exits as its plain check does.
+        if (c.files.size() == 1) {
+            EXPECT_EQ(RunInfo({"--html", "--check", c.files[0]}).exitCode, c.status) << c.files[0];
+        }
     }
 }
 

@@ -81,6 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"EmptyFile", 0, {}, {InfoAt(0, 2)}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HexPlan, ShowsTheBytesOfTheCheckFindingsAsALinesBytes) {
+    const std::vector<Region> regions = {{{0, kMiB}, RegionKind::Unread, ""}};
+    const std::vector<Spans> findings = {Spans{{0x8004, 2}}, Spans{{kMiB - 100, 300}}};
+    std::vector<Shown> plan;
+    for (const auto& b : PlanHexDump(kMiB, regions, {}, {}, kMaxHexBytes, findings)) plan.push_back({b.offset, b.size, b.note});
+    // A span reaching past the end of the file shows what of it is there.
+    EXPECT_EQ(plan, (std::vector<Shown>{{0, 32, ""},
+                                        {32, 0x8000 - 32, "32,736 bytes not read"},
+                                        {0x8000, 16, ""},
+                                        {0x8010, kMiB - 112 - 0x8010, "1,015,680 bytes not read"},
+                                        {kMiB - 112, 112, ""}}));
+}
+
 TEST(HexPlan, CapsTheBytesShownAndSaysSo) {
     // A file of many small listed records: more than the cap would show.
     std::vector<Region> regions;
@@ -175,17 +188,108 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST(HtmlPage, StaysSmallAndWholeWhateverItIsFed) {
+    for (const bool checked : {false, true}) {
+        PageInput input = HostilePage(3000, 5 * 1024 * kMiB);
+        if (checked) {
+            // As many findings as a check keeps, each as long as a page lets a text be.
+            input.check.emplace().verdict = check::Verdict::Broken;
+            for (int i = 0; i < 15'000; ++i)
+                input.check->findings.push_back({check::Id::BadData, check::Severity::Error,
+                                                 "</script><!--" + std::string(1000, '<'),
+                                                 {{int64_t{i} * 4096, 5000}, {-1, 1}}});
+        }
+        std::ostringstream out;
+        WriteHtmlPage(out, input);
+        const std::string page = out.str();
+        SCOPED_TRACE(checked ? "with the check" : "without");
+        EXPECT_LT(page.size(), 2'000'000u);
+        EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+        // File texts cannot end a script early nor open a comment.
+        EXPECT_EQ(Count(page, "</script>"), checked ? 3u : 2u);
+        EXPECT_EQ(Count(page, "<!--"), 0u);
+        EXPECT_EQ(Count(page, "<b>.jpg"), 0u);
+        EXPECT_NE(page.find("more lines not on this page"), std::string::npos);
+        EXPECT_NE(page.find("5,368,709,120 bytes"), std::string::npos);
+        EXPECT_EQ(page.find("more findings not on this page") != std::string::npos, checked);
+    }
+}
+
+PageInput CheckedBmp(std::optional<PageCheck> check) {
+    PageInput page;
+    page.path = "dir/a.bmp";
+    page.reader = "BmpInfo";
+    page.fileSize = 64;
+    page.regions = {{{0, 6}, RegionKind::Shown, ""}, {{6, 58}, RegionKind::Unread, ""}};
+    page.events = {{PageEvent::Type::Info, "ID", "BM", Icon::None, {{0, 2}}}};
+    page.read = [](int64_t, int64_t size, std::string& out) { out.assign(static_cast<size_t>(size), 'B'); };
+    page.check = std::move(check);
+    return page;
+}
+
+std::string PageOf(const PageInput& page) {
     std::ostringstream out;
-    WriteHtmlPage(out, HostilePage(3000, 5 * 1024 * kMiB));
-    const std::string page = out.str();
-    EXPECT_LT(page.size(), 2'000'000u);
-    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
-    // File texts cannot end a script early nor open a comment.
-    EXPECT_EQ(Count(page, "</script>"), 2u);
-    EXPECT_EQ(Count(page, "<!--"), 0u);
-    EXPECT_EQ(Count(page, "<b>.jpg"), 0u);
-    EXPECT_NE(page.find("more lines not on this page"), std::string::npos);
-    EXPECT_NE(page.find("5,368,709,120 bytes"), std::string::npos);
+    WriteHtmlPage(out, page);
+    return out.str();
+}
+
+// Each finding reads as the plain output's line, its parts marked; text from
+// the file in a message stays text.
+TEST(HtmlPage, ListsTheFindingsAboveTheLinesWithTheVerdictInTheHeading) {
+    PageCheck check;
+    check.verdict = check::Verdict::Broken;
+    check.findings = {
+        {check::Id::Truncated, check::Severity::Error, "the pixel array runs past the end of the file", {{60, 100}}},
+        {check::Id::TrailingData, check::Severity::Warning, "bytes <script>alert(1)</script> after", {{6, 2}, {9, 1}}},
+        {check::Id::NotWalked, check::Severity::Note, "a form not walked", {}},
+        {check::Id::Padding, check::Severity::Note, "zeros", {{62, 2}}},
+    };
+    const std::string html = PageOf(CheckedBmp(check));
+    EXPECT_NE(html.find("<title>a.bmp · broken · Quorvane</title>"), std::string::npos);
+    EXPECT_NE(html.find("<h1>a.bmp <span class=\"verdict v-broken\">Verdict: broken</span></h1>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Findings: 1 error, 1 warning, 2 notes</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<li class=\"fd error\" tabindex=\"0\" data-s=\"60+100\"><span class=\"sev\">error</span>"
+                        "<span class=\"sep\">: </span><span class=\"id\">truncated</span> <span class=\"at\">at "
+                        "0x0000003c+100</span><span class=\"sep\">: </span><span class=\"msg\">the pixel array runs "
+                        "past the end of the file</span></li>"),
+              std::string::npos);
+    EXPECT_NE(html.find("data-s=\"6+2 9+1\"><span class=\"sev\">warning</span>"), std::string::npos);
+    EXPECT_NE(html.find("<span class=\"msg\">bytes &lt;script&gt;alert(1)&lt;/script&gt; after</span>"), std::string::npos);
+    EXPECT_NE(html.find("<li class=\"fd note\" tabindex=\"0\"><span class=\"sev\">note</span><span class=\"sep\">: "
+                        "</span><span class=\"id\">not-walked</span><span class=\"sep\">: </span>"),
+              std::string::npos);
+    EXPECT_EQ(Count(html, "<script>"), 2u);  // the page's and the findings' scripts
+    EXPECT_LT(html.find("id=\"findings\""), html.find("id=\"lines\""));
+}
+
+TEST(HtmlPage, SaysWhenThereIsNothingToListOrTheFileWasNotChecked) {
+    PageCheck sound;
+    sound.verdict = check::Verdict::Sound;
+    PageCheck notChecked;
+    notChecked.notChecked = "no reader serves this name";
+    const struct {
+        PageCheck check;
+        const char* badge;
+        const char* heading;
+    } cases[] = {
+        {sound, "<span class=\"verdict v-sound\">Verdict: sound</span>", "<h2>No findings</h2>"},
+        {notChecked, "<span class=\"verdict v-not-checked\">Verdict: not checked</span>",
+         "<h2>Not checked: no reader serves this name</h2>"},
+    };
+    for (const auto& c : cases) {
+        const std::string html = PageOf(CheckedBmp(c.check));
+        EXPECT_NE(html.find(c.badge), std::string::npos) << c.badge;
+        EXPECT_NE(html.find(c.heading), std::string::npos) << c.heading;
+        EXPECT_EQ(html.find("<ol>"), std::string::npos);
+    }
+}
+
+// Without the check nothing of it is on the page: not its style, its script
+// nor its words.
+TEST(HtmlPage, WithoutTheCheckCarriesNothingOfIt) {
+    const std::string html = PageOf(CheckedBmp(std::nullopt));
+    for (const char* part : {"findings", "verdict", "Verdict", "--f-error"}) EXPECT_EQ(html.find(part), std::string::npos) << part;
+    EXPECT_NE(html.find("<title>a.bmp · Quorvane</title>"), std::string::npos);
+    EXPECT_EQ(Count(html, "<script>"), 1u);
 }
 
 TEST(HtmlPage, ListsEveryLineWithItsSpans) {

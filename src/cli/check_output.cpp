@@ -17,6 +17,12 @@ std::string JsonString(std::string_view text) {
 
 }  // namespace
 
+std::string FindingPlace(const check::Finding& finding) {
+    if (finding.spans.empty()) return {};
+    std::string place = OffsetsColumn(finding.spans);
+    return place.substr(0, place.find(' '));
+}
+
 void WriteCheckPlain(std::ostream& out, const CheckResult& result) {
     if (!result) {
         out << "Verdict: not checked\n";
@@ -24,10 +30,7 @@ void WriteCheckPlain(std::ostream& out, const CheckResult& result) {
     }
     for (const check::Finding& f : result->All()) {
         out << check::SeverityName(f.severity) << ": " << check::IdName(f.id);
-        if (!f.spans.empty()) {
-            const std::string at = OffsetsColumn(f.spans);
-            out << " at " << std::string_view(at).substr(0, at.find(' '));
-        }
+        if (!f.spans.empty()) out << " at " << FindingPlace(f);
         out << ": " << f.message << '\n';
     }
     out << "Verdict: " << check::VerdictName(result->GetVerdict()) << '\n';

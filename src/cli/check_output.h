@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "cli/summary.h"
 #include "shell/check.h"
@@ -14,6 +15,10 @@ namespace quorvane::cli {
 // The findings of one file, or null when it could not be checked (it cannot
 // be opened, or no reader serves it).
 using CheckResult = std::optional<check::Findings>;
+
+// Where a finding is, as its plain line says it: "0x00001f00+4096" (the
+// primary span); empty when it has no bytes.
+std::string FindingPlace(const check::Finding& finding);
 
 // "error: truncated at 0x00001f00+4096: MESSAGE" a finding, then
 // "Verdict: broken".

@@ -50,17 +50,20 @@ int64_t RowFloor(int64_t n) { return n / kHexRow * kHexRow; }
 int64_t RowCeil(int64_t n) { return RowFloor(n + kHexRow - 1); }
 
 std::vector<Range> WantedRows(int64_t fileSize, const std::vector<Region>& regions,
-                              const std::vector<PageEvent>& events) {
+                              const std::vector<PageEvent>& events, std::span<const Spans> alsoShown) {
     std::vector<Range> wanted;
     for (const auto& r : regions) {
         const int64_t end = std::min(r.span.End(), fileSize);
         if (r.span.offset < end) AddKept(wanted, r.span.offset, end, kKeepByKind[static_cast<int>(r.kind)]);
     }
-    for (const auto& e : events)
-        for (const auto& s : e.spans) {
+    const auto keepSpans = [&](const Spans& spans) {
+        for (const auto& s : spans) {
             const int64_t begin = std::max<int64_t>(s.offset, 0), end = std::min(s.End(), fileSize);
             if (begin < end) AddKept(wanted, begin, end, kKeepSpan);
         }
+    };
+    for (const auto& e : events) keepSpans(e.spans);
+    for (const auto& spans : alsoShown) keepSpans(spans);
     for (auto& w : wanted) w = {RowFloor(w.begin), std::min(RowCeil(w.end), fileSize)};
     std::sort(wanted.begin(), wanted.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
 
@@ -119,13 +122,14 @@ std::string GroupDigits(int64_t n) {
 }
 
 std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions, const RegionTail& tail,
-                                  const std::vector<PageEvent>& events, int64_t maxBytes) {
+                                  const std::vector<PageEvent>& events, int64_t maxBytes,
+                                  std::span<const Spans> alsoShown) {
     std::vector<HexBlock> plan;
     auto elide = [&](int64_t begin, int64_t end) {
         if (begin < end) plan.push_back({begin, end - begin, true, GapNote(regions, tail, begin, end)});
     };
     int64_t at = 0, budget = RowFloor(maxBytes);
-    for (const auto& r : WantedRows(std::min(fileSize, tail.from), regions, events)) {
+    for (const auto& r : WantedRows(std::min(fileSize, tail.from), regions, events, alsoShown)) {
         if (budget <= 0) break;
         elide(at, r.begin);
         const int64_t size = std::min(r.end - r.begin, budget);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,11 @@ struct HexBlock {
     int64_t End() const { return offset + size; }
 };
 
-// `regions` cover the file up to `tail.from`; nothing past it is shown.
+// `regions` cover the file up to `tail.from`; nothing past it is shown. The
+// bytes of `alsoShown` (the check's findings) are shown as a line's are.
 std::vector<HexBlock> PlanHexDump(int64_t fileSize, const std::vector<Region>& regions, const RegionTail& tail,
-                                  const std::vector<PageEvent>& events, int64_t maxBytes = kMaxHexBytes);
+                                  const std::vector<PageEvent>& events, int64_t maxBytes = kMaxHexBytes,
+                                  std::span<const Spans> alsoShown = {});
 
 // One region-kind code per byte of [begin, end) (see ByteKindInfo::code).
 std::string KindCodes(const std::vector<Region>& regions, int64_t begin, int64_t end);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/html_command.h"
 
+#include "cli/check_output.h"
 #include "cli/cli_sink.h"
 #include "cli/html_page.h"
 #include "shell/binary_file.h"
@@ -59,12 +60,30 @@ void KeepRegions(ByteMap& map, PageInput& page) {
     });
 }
 
+// What the page says of the check: its findings, their texts cut as the
+// lines' are, or why the file was not checked.
+PageCheck PageCheckOf(const CheckResult& result, bool served) {
+    PageCheck page;
+    if (!result) {
+        page.notChecked = served ? "the file cannot be opened" : "no reader serves this name";
+        return page;
+    }
+    page.verdict = result->GetVerdict();
+    for (const check::Finding& f : result->All()) page.findings.push_back({f.id, f.severity, Cut(f.message), f.spans});
+    return page;
+}
+
 }  // namespace
 
-int InspectHtml(const std::string& path, std::ostream& out) {
+int InspectHtml(const std::string& path, bool check, std::ostream& out, std::ostream& err) {
     ByteMap map;
     PageSink sink;
     const ExtensionRow* row = InspectInto(sink, path, &map);
+    // The check's walk reads into the page's map, so the structures it
+    // reaches name their bytes there ("Pixel array", "Strip 3").
+    CheckResult checked;
+    if (check && row) checked = check::CheckPath(path, row->check, &map);
+    if (check && !row) err << "quorvane-info: " << path << ": no reader serves this name, so it is not checked\n";
 
     PageInput page;
     page.path = path;
@@ -84,8 +103,10 @@ int InspectHtml(const std::string& path, std::ostream& out) {
         file->Seek(offset + 1);
         file->Read(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
     };
+    if (check) page.check = PageCheckOf(checked, row != nullptr);
     WriteHtmlPage(out, page);
-    return sink.warnings;
+    if (check) return CheckStatus(checked);
+    return sink.warnings > 0 ? 1 : 0;
 }
 
 }  // namespace quorvane::cli

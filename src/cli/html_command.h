@@ -7,8 +7,10 @@
 
 namespace quorvane::cli {
 
-// Inspects `path` and writes its page to `out`; returns the number of warnings
-// the inspection showed.
-int InspectHtml(const std::string& path, std::ostream& out);
+// Inspects `path` and writes its page to `out`, with the check's findings
+// when `check`; returns the exit status: 1 when the listing showed a warning,
+// or with `check` the check's status (0 sound, 3 warnings, 1 broken or not
+// checked). Why a file could not be checked goes to `err`.
+int InspectHtml(const std::string& path, bool check, std::ostream& out, std::ostream& err);
 
 }  // namespace quorvane::cli

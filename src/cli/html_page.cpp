@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/check_output.h"
 #include "cli/hex_plan.h"
 #include "cli/html_text.h"
 #include "cli/page_assets.h"
@@ -19,6 +20,9 @@ namespace {
 // Room for the lines' HTML; with the dump's 64 KiB (about 4 bytes of page
 // each) and the script, a page stays well under 2 MB.
 constexpr size_t kLinesBudget = 900 * 1024;
+// Room for the findings' HTML: a check may say some fifteen thousand; the
+// page lists the first and counts the others.
+constexpr size_t kFindingsBudget = 192 * 1024;
 // Regions named in the page's data for the bytes in view.
 constexpr size_t kMaxRegionsInView = 2048;
 
@@ -76,10 +80,25 @@ void WriteLegend(std::string& out, const PageInput& page) {
            "<li class=\"m-b\">a structure line</li><li class=\"m-m\">a message</li><li class=\"m-w\">a warning</li></ul>\n";
 }
 
+// "broken", or "not checked" when the check could not run.
+std::string VerdictWords(const PageCheck& check) {
+    return check.verdict ? std::string(check::VerdictName(*check.verdict)) : "not checked";
+}
+
+// The verdict beside the file's name, in words as well as colour.
+std::string VerdictBadge(const PageInput& page) {
+    if (!page.check) return {};
+    const std::string words = VerdictWords(*page.check);
+    std::string cls = words;
+    std::replace(cls.begin(), cls.end(), ' ', '-');
+    return " <span class=\"verdict v-" + cls + "\">Verdict: " + words + "</span>";
+}
+
 void WriteHeader(std::string& out, const PageInput& page) {
     const int warnings = page.warnings;
     const std::string name = std::filesystem::path(page.path).filename().string();
-    out += "<header>\n<h1>" + Html(name.empty() ? page.path : name) + "</h1>\n<p class=\"meta\"><span class=\"path\">" +
+    out += "<header>\n<h1>" + Html(name.empty() ? page.path : name) + VerdictBadge(page) +
+           "</h1>\n<p class=\"meta\"><span class=\"path\">" +
            Html(page.path) + "</span> · " +
            (page.reader.empty() ? std::string("no reader serves this name") : "read by " + Html(page.reader)) + " · " +
            GroupDigits(page.fileSize) + (page.fileSize == 1 ? " byte" : " bytes") + " · " +
@@ -117,6 +136,60 @@ std::string EventRow(const PageEvent& e, int digits) {
     return row + "</tr>\n";
 }
 
+// "2 errors, 1 warning": how many findings of each severity, the worst first.
+std::string SeverityCounts(const std::vector<check::Finding>& findings) {
+    std::array<int64_t, 3> counts{};
+    for (const auto& f : findings) ++counts[static_cast<size_t>(f.severity)];
+    std::string out;
+    for (size_t s = counts.size(); s-- > 0;)
+        if (counts[s] > 0)
+            out += (out.empty() ? "" : ", ") + GroupDigits(counts[s]) + " " +
+                   std::string(check::SeverityName(static_cast<check::Severity>(s))) + (counts[s] == 1 ? "" : "s");
+    return out;
+}
+
+// One finding, its text as the plain output's line ("error: truncated at
+// 0x00001f00+4096: MESSAGE"), each part marked for the style sheet.
+std::string FindingItem(const check::Finding& f) {
+    const std::string severity(check::SeverityName(f.severity));
+    std::string item = "<li class=\"fd " + severity + "\" tabindex=\"0\"";
+    if (!f.spans.empty()) item += " data-s=\"" + SpansAttribute(f.spans) + "\"";
+    item += "><span class=\"sev\">" + severity + "</span><span class=\"sep\">: </span><span class=\"id\">" +
+            std::string(check::IdName(f.id)) + "</span>";
+    if (!f.spans.empty()) item += " <span class=\"at\">at " + FindingPlace(f) + "</span>";
+    return item + "<span class=\"sep\">: </span><span class=\"msg\">" + Html(f.message) + "</span></li>\n";
+}
+
+// The findings above the lines; returns the spans of those it lists, whose
+// bytes the dump then shows.
+std::vector<Spans> WriteFindings(std::string& out, const PageInput& page) {
+    const PageCheck& check = *page.check;
+    std::vector<Spans> listed;
+    out += "<section id=\"findings\" aria-label=\"Findings\" data-size=\"" + std::to_string(page.fileSize) + "\">\n<h2>";
+    if (!check.verdict) {
+        out += "Not checked: " + Html(check.notChecked) + "</h2>\n</section>\n";
+        return listed;
+    }
+    if (check.findings.empty()) {
+        out += "No findings</h2>\n</section>\n";
+        return listed;
+    }
+    out += "Findings: " + SeverityCounts(check.findings) + "</h2>\n<ol>\n";
+    const size_t start = out.size();
+    for (const auto& f : check.findings) {
+        if (out.size() - start > kFindingsBudget) break;
+        out += FindingItem(f);
+        listed.push_back(f.spans);
+    }
+    out += "</ol>\n";
+    if (const size_t left = check.findings.size() - listed.size(); left > 0)
+        out += "<p class=\"note\">… " + GroupDigits(static_cast<int64_t>(left)) +
+               " more findings not on this page: it lists the first " +
+               GroupDigits(static_cast<int64_t>(listed.size())) + ".</p>\n";
+    out += "</section>\n";
+    return listed;
+}
+
 void WriteLines(std::string& out, const PageInput& page) {
     const int digits = OffsetDigits(page.fileSize);
     out += "<section id=\"lines\" aria-label=\"Lines\" tabindex=\"0\">\n<table>\n";
@@ -147,11 +220,11 @@ std::string HexText(const std::string& bytes) {
     return hex;
 }
 
-nlohmann::json DumpData(const PageInput& page) {
+nlohmann::json DumpData(const PageInput& page, std::span<const Spans> findings) {
     nlohmann::json blocks = nlohmann::json::array(), regions = nlohmann::json::array();
     std::string bytes;
     int64_t namedUpTo = 0;  // regions are named once, though several blocks show them
-    for (const auto& b : PlanHexDump(page.fileSize, page.regions, page.tail, page.events)) {
+    for (const auto& b : PlanHexDump(page.fileSize, page.regions, page.tail, page.events, kMaxHexBytes, findings)) {
         if (b.elided) {
             blocks.push_back({{"o", b.offset}, {"n", b.size}, {"t", b.note}});
             continue;
@@ -187,20 +260,27 @@ std::string ScriptSafe(const std::string& json) {
 
 void WriteHtmlPage(std::ostream& out, const PageInput& page) {
     const std::string name = std::filesystem::path(page.path).filename().string();
+    // The check's parts come only with it, so a page without stays as it was.
+    const bool checked = page.check.has_value();
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<meta name=\"generator\" content=\"quorvane-info\">\n<title>" +
-                       Html(name.empty() ? page.path : name) + " · Quorvane</title>\n<style>\n" +
-                       std::string(kPageStyle) + "</style>\n</head>\n<body>\n";
+                       Html(name.empty() ? page.path : name) +
+                       (checked ? " · " + VerdictWords(*page.check) : std::string()) + " · Quorvane</title>\n<style>\n" +
+                       std::string(kPageStyle) + (checked ? std::string(kCheckStyle) : std::string()) +
+                       "</style>\n</head>\n<body>\n";
     WriteHeader(html, page);
+    const std::vector<Spans> findings = checked ? WriteFindings(html, page) : std::vector<Spans>();
     html += "<main>\n";
     WriteLines(html, page);
     html += "<section id=\"bytes\" aria-label=\"Bytes\">\n<div id=\"dump\"></div>\n"
             "<noscript><p class=\"note\">The hex dump is drawn by the page's script.</p></noscript>\n"
             "<div id=\"status\" aria-live=\"polite\"></div>\n</section>\n</main>\n";
     html += "<script type=\"application/json\" id=\"page-data\">" +
-            ScriptSafe(DumpData(page).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
-            "</script>\n<script>\n" + std::string(kPageScript) + "</script>\n</body>\n</html>\n";
+            ScriptSafe(DumpData(page, findings).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+            "</script>\n<script>\n" + std::string(kPageScript) + "</script>\n";
+    if (checked) html += "<script>\n" + std::string(kCheckScript) + "</script>\n";
+    html += "</body>\n</html>\n";
     out << html;
 }
 

@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
                  "After the lines, walk every structure of the file to its end and list what is wrong, "
                  "then a verdict: sound, warnings or broken")
         ->excludes("--identify");
-    app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes")
+    app.add_flag("--html", opt.html, "Write one self-contained HTML page for FILE: its lines beside its bytes "
+                 "(with --check, its findings and verdict above them)")
         ->excludes("--json")
         ->excludes("--recursive")
         ->excludes("--identify")
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
             std::cerr << "quorvane-info: --html takes one FILE\n";
             return 2;
         }
-        return cli::InspectHtml(opt.files[0], std::cout) > 0 ? 1 : 0;
+        return cli::InspectHtml(opt.files[0], opt.check, std::cout, std::cerr);
     }
 
     std::unique_ptr<cli::NameList> list;
