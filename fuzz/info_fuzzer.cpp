@@ -109,12 +109,13 @@ private:
 }
 
 // The listing and the check of `row`, one map for both, which must then cut
-// the file into regions that follow one another from 0 to its length.
+// the file into regions that follow one another from 0 to its length. The
+// check walks the listing's open file, as quorvane-info --check has it do.
 void ListAndCheck(const std::string& path, const ExtensionRow& row, size_t size) {
     CheckingSink sink;
     ByteMap map;
-    InspectInto(sink, path, &row, &map, nullptr);
-    const auto found = check::CheckPath(path, row.check, &map);
+    auto listed = InspectInto(sink, path, &row, &map, nullptr, true);
+    const auto found = check::CheckPath(path, row.check, &map, std::move(listed));
     if (!found) Fail("the check could not open the input");
     for (const check::Finding& f : found->All()) CheckingSink::Check("finding", f.message);
     int64_t at = 0;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "readers/readers.h"
+#include "shell/info_command.h"
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -93,6 +95,68 @@ TEST(GifCheck, MessagesSayWhatAndWhere) {
     g.codeSize = 1;
     EXPECT_EQ(test::CheckBytes("x.gif", g.Build()).findings.at(0).message,
               "the LZW minimum code size of image 1 is 1, outside 2..8");
+}
+
+
+// What a check says, every word of it, and what it makes of the byte map.
+struct Said {
+    std::vector<std::string> findings;
+    std::vector<std::string> map;
+    bool operator==(const Said&) const = default;
+};
+
+// The listing, then the check, as quorvane-info --check --map runs them: over
+// the listing's own open file when `handOn`, else over the file opened again.
+Said ListThenCheck(const std::string& path, bool handOn, bool mapped) {
+    test::RecordingSink lines;
+    ByteMap map;
+    ByteMap* into = mapped ? &map : nullptr;
+    auto listed = InspectInto(lines, path, FindReader("gif"), into, nullptr, handOn);
+    EXPECT_EQ(listed != nullptr, handOn);
+    const auto found = check::CheckPath(path, GifCheck, into, std::move(listed));
+    Said said;
+    for (const check::Finding& f : found->All()) {
+        said.findings.push_back(std::string(check::IdName(f.id)) + " " + f.message);
+        for (const Span& span : f.spans)
+            said.findings.back() += " " + std::to_string(span.offset) + "+" + std::to_string(span.size);
+    }
+    if (mapped) said.map = test::Described(map);
+    return said;
+}
+
+// Image data long enough for the listing's walk of it to be remembered: the
+// check after the listing passes over it by its end, and must say and map
+// exactly what a check that reads it again does, whole, cut or followed by
+// more.
+TEST(GifCheck, AfterTheListingItSaysAndMapsWhatACheckOfItsOwnDoes) {
+    std::string chain;
+    for (int i = 0; i < 1100; ++i) chain += static_cast<char>(255) + std::string(255, 'a');
+    const std::string second = "," + Le16(0) + Le16(0) + Le16(4) + Le16(4) + Bytes({0, 2}) + chain + Bytes({0});
+    struct Handed {
+        const char* name;
+        std::function<void(Gif&)> change;
+    };
+    const Handed cases[] = {
+        {"whole", [](Gif&) {}},
+        {"no trailer", [](Gif& g) { g.end = ""; }},
+        {"cut in the data", [](Gif& g) { g.data.resize(g.data.size() / 2); g.end = ""; }},
+        {"no terminator", [](Gif& g) { g.data.pop_back(); g.end = ""; }},
+        {"bytes after the trailer", [](Gif& g) { g.end += "%PDF-1.4"; }},
+        {"two images", [&second](Gif& g) { g.end = second + ";"; }},
+        {"the same chain again as an extension",
+         [&chain](Gif& g) { g.end = Bytes({0x21, 0x77}) + chain + Bytes({0}) + ";"; }},
+    };
+    for (const Handed& k : cases) {
+        Gif g;
+        g.data = chain + Bytes({0});
+        k.change(g);
+        test::TempDir dir;
+        const std::string path = dir.Write("x.gif", g.Build()).string();
+        for (const bool mapped : {false, true}) {
+            const Said alone = ListThenCheck(path, false, mapped);
+            EXPECT_EQ(ListThenCheck(path, true, mapped), alone) << k.name << (mapped ? ", mapped" : "");
+        }
+    }
 }
 
 }  // namespace

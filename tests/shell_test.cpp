@@ -282,6 +282,48 @@ TEST(FileTable, AnOfferedFileIsTakenOnceByItsPathFromTheStart) {
     EXPECT_EQ(t.Open(path, reason), 0);
 }
 
+TEST(FileTable, TheFirstFileOfAKeptPathOutlivesItsCloseUntilTaken) {
+    TempDir dir;
+    const std::string path = dir.Write("a", "xy").string(), other = dir.Write("b", "z").string();
+    std::string reason;
+    FileTable t;
+    t.KeepOpen(path);
+    EXPECT_EQ(t.Open(other, reason), 1);
+    EXPECT_EQ(t.Open(path, reason), 2);
+    EXPECT_EQ(t.Open(path, reason), 3);  // a second open of the path is closed as usual
+    BinaryFile* first = t.Get(2);
+    first->Seek(2);
+    t.CloseAll();
+    EXPECT_EQ(t.OpenCount(), 0);
+    auto kept = t.TakeKept();
+    ASSERT_EQ(kept.get(), first);
+    EXPECT_EQ(kept->GetByte(), 'y');  // as the walk left it
+    EXPECT_EQ(t.TakeKept(), nullptr);  // taken once
+
+    // Handed to another table, it is opened again from the start.
+    FileTable next;
+    next.Offer(path, std::move(kept));
+    EXPECT_EQ(next.Open(path, reason), 1);
+    EXPECT_EQ(next.Get(1), first);
+    EXPECT_EQ(next.Get(1)->GetByte(), 'x');
+}
+
+TEST(BinaryFile, RemembersLongRunsWalkedWholeByWhereTheyBegin) {
+    TempDir dir;
+    std::string reason;
+    auto f = BinaryFile::Open(dir.Write("a", std::string(1 << 20, 'x')).string(), reason);
+    ASSERT_TRUE(f);
+    f->NoteWalked(10, 10 + 100);  // short runs are read again rather than kept
+    f->NoteWalked(1000, 1000 + (1 << 18));
+    f->NoteWalked(2000, 2000 + (1 << 18));  // inside the last: a walk that went back
+    f->NoteWalked(300'000, 300'000 + (1 << 19));
+    EXPECT_EQ(f->WalkedEnd(10), std::nullopt);
+    EXPECT_EQ(f->WalkedEnd(1000), 1000 + (1 << 18));
+    EXPECT_EQ(f->WalkedEnd(1001), std::nullopt);
+    EXPECT_EQ(f->WalkedEnd(2000), std::nullopt);
+    EXPECT_EQ(f->WalkedEnd(300'000), 300'000 + (1 << 19));
+}
+
 TEST(OpenFilePath, RefusesWhatIsNotARegularFileWithOneWarning) {
     TempDir dir;
     const auto fifo = dir.path() / "pipe.bmp";

@@ -77,16 +77,17 @@ std::vector<std::string> ExpandArguments(const Options& opt, std::vector<std::st
     return paths;
 }
 
-// The check of a file after its listing, when asked for; its reads go into
-// the same map, so the structures it walks name the bytes they hold.
+// The check of a file after its listing, when asked for, over the file the
+// listing read (`listed`, when it opened one); its reads go into the same
+// map, so the structures it walks name the bytes they hold.
 std::optional<cli::CheckResult> RunCheck(bool asked, const std::string& path, const ExtensionRow* row, ByteMap* map,
-                                         cli::FileOutput& out) {
+                                         std::unique_ptr<BinaryFile> listed, cli::FileOutput& out) {
     if (!asked) return std::nullopt;
     if (!row) {
         out.Err() << "quorvane-info: " << path << ": no reader serves this name, so it is not checked\n";
         return cli::CheckResult{};
     }
-    return check::CheckPath(path, row->check, map);
+    return check::CheckPath(path, row->check, map, std::move(listed));
 }
 
 // What the listing's boxes and the check, when it ran, say of one file.
@@ -102,8 +103,8 @@ Inspected InspectPlain(const Options& opt, const std::string& path, cli::ReaderC
         out.Out() << "==> " << path << " <==\n";
     }
     cli::PlainSink sink(path, opt.offsets, out.Out(), out.Err());
-    InspectInto(sink, path, choice.chosen, map, std::move(choice.file));
-    Inspected result{sink.warnings, RunCheck(opt.check, path, choice.chosen, map, out)};
+    auto listed = InspectInto(sink, path, choice.chosen, map, std::move(choice.file), opt.check);
+    Inspected result{sink.warnings, RunCheck(opt.check, path, choice.chosen, map, std::move(listed), out)};
     if (result.checked) cli::WriteCheckPlain(out.Out(), *result.checked);
     if (map) cli::WriteMapTable(out.Out(), *map);
     return result;
@@ -113,8 +114,8 @@ Inspected InspectJson(const Options& opt, const std::string& path, cli::ReaderCh
                       cli::FileOutput& out) {
     const ExtensionRow* row = choice.chosen;
     cli::JsonSink sink(out.Out(), path, row ? row->name : std::string_view(), cli::ContentKeys(choice));
-    InspectInto(sink, path, row, map, std::move(choice.file));
-    Inspected result{sink.warnings, RunCheck(opt.check, path, row, map, out)};
+    auto listed = InspectInto(sink, path, row, map, std::move(choice.file), opt.check);
+    Inspected result{sink.warnings, RunCheck(opt.check, path, row, map, std::move(listed), out)};
     if (result.checked || map) sink.EndEvents();
     if (result.checked) cli::WriteCheckJson(out.Out(), *result.checked);
     if (map) {

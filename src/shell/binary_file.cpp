@@ -73,6 +73,7 @@ BinaryFile::~BinaryFile() {
 }
 
 void BinaryFile::MapInto(ByteMap* map) {
+    if (map_) MapRun();
     map_ = map;
     runStart_ = Pos();
     if (map_) map_->SetLength(length_);
@@ -151,6 +152,21 @@ void BinaryFile::Read(uint8_t* out, size_t n) {
         out += take;
         n -= take;
     }
+}
+
+void BinaryFile::NoteWalked(int64_t start, int64_t end) {
+    // Walks go forward, so the list stays sorted; at most one entry per
+    // kMaxFill bytes of the file.
+    if (end - start < static_cast<int64_t>(kMaxFill)) return;
+    if (!walked_.empty() && start < walked_.back().End()) return;
+    walked_.push_back({start, end - start});
+}
+
+std::optional<int64_t> BinaryFile::WalkedEnd(int64_t start) const {
+    auto it = std::lower_bound(walked_.begin(), walked_.end(), start,
+                               [](const Span& s, int64_t at) { return s.offset < at; });
+    if (it == walked_.end() || it->offset != start) return std::nullopt;
+    return it->End();
 }
 
 template <class Find>

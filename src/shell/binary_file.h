@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/byte_map.h"
 
@@ -69,6 +71,14 @@ public:
         if (map_) map_->EndWalk(Pos() - 1, name);
     }
 
+    // A walk that found a long self-delimiting run of blocks whole (a GIF's
+    // chain of sub-blocks) notes where it began and ended; a later walk of
+    // this open file from the same start (the check after the listing) then
+    // passes over it by that end instead of reading every byte again. Short
+    // runs are not kept: reading them again costs less than keeping them.
+    void NoteWalked(int64_t start, int64_t end);
+    std::optional<int64_t> WalkedEnd(int64_t start) const;
+
 private:
     BinaryFile(int fd, int64_t length);
     uint8_t SlowByte();
@@ -102,6 +112,7 @@ private:
     bool pastEnd_ = false;
     ByteMap* map_ = nullptr;
     int64_t runStart_ = 1;  // where the reads since the last boundary began
+    std::vector<Span> walked_;  // by their starts, each at least a full buffer long
 };
 
 }  // namespace quorvane

@@ -163,11 +163,13 @@ void CheckState::EndsAt(int64_t end, int64_t block) {
     Add(Id::TrailingData, std::move(message), rest);
 }
 
-std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map) {
+std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
+                                  std::unique_ptr<BinaryFile> listed) {
     NoOutput quiet;
     ReaderState s(quiet);
     s.FilePath = path;
     s.Map = map;
+    if (listed) s.Files.Offer(path, std::move(listed));
     if (!OpenFilePath(s)) return std::nullopt;
     Findings found;
     CheckState c{s, found};

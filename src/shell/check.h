@@ -166,9 +166,11 @@ private:
 
 using CheckProc = void (*)(CheckState&);
 
-// Opens `path` again and runs `proc` over it to its end, the reads going into
-// `map` when one is given. Null when the file cannot be opened.
-std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map);
+// Runs `proc` over the file at `path` to its end, the reads going into `map`
+// when one is given: the file `listed` when given (the listing's, still open,
+// with what its walks noted), else opened again. Null when it cannot be opened.
+std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
+                                  std::unique_ptr<BinaryFile> listed = nullptr);
 
 // Words for messages: "4,096", "4,096 bytes", "1 byte", "0x1F00".
 std::string Thousands(int64_t n);

@@ -77,14 +77,16 @@ void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row)
     }
 }
 
-void InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
-                 std::unique_ptr<BinaryFile> opened) {
+std::unique_ptr<BinaryFile> InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
+                                        std::unique_ptr<BinaryFile> opened, bool keep) {
     std::optional<ShownBytes> marking;
     if (map) marking.emplace(out, *map);
     ReaderState state(marking ? *marking : out);
     state.Map = map;
     if (opened) state.Files.Offer(std::string(path), std::move(opened));
+    if (keep) state.Files.KeepOpen(std::string(path));
     InspectWith(state, path, row);
+    return state.Files.TakeKept();
 }
 
 const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map) {

@@ -44,8 +44,10 @@ void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row)
 // bytes behind each line and box counting as shown.
 const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map);
 // The same with the reader chosen by the caller (or none); `opened`, when
-// given, is the file at `path` already open, for the reader to take.
-void InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
-                 std::unique_ptr<BinaryFile> opened);
+// given, is the file at `path` already open, for the reader to take. With
+// `keep`, the file the reader opened at `path` is handed back open (null when
+// it opened none), for the check to walk next.
+std::unique_ptr<BinaryFile> InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
+                                        std::unique_ptr<BinaryFile> opened, bool keep = false);
 
 }  // namespace quorvane

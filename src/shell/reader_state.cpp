@@ -21,11 +21,23 @@ int16_t FileTable::Open(const std::string& path, std::string& reason) {
         *free = BinaryFile::Open(path, reason);
     }
     if (!*free) return 0;
-    return static_cast<int16_t>(free - files_.begin() + 1);
+    const auto num = static_cast<int16_t>(free - files_.begin() + 1);
+    if (keepNum_ == 0 && !kept_ && !keepPath_.empty() && path == keepPath_) keepNum_ = num;
+    return num;
+}
+
+void FileTable::KeepOpen(std::string path) { keepPath_ = std::move(path); }
+
+void FileTable::Release(int16_t num) {
+    if (num == keepNum_) {
+        kept_ = std::move(files_[num - 1]);
+        keepNum_ = 0;
+    }
+    files_[num - 1].reset();
 }
 
 void FileTable::Close(int16_t num) {
-    if (num >= 1 && num <= kMaxFiles) files_[num - 1].reset();
+    if (num >= 1 && num <= kMaxFiles) Release(num);
 }
 
 void FileTable::Offer(std::string path, std::unique_ptr<BinaryFile> file) {
@@ -34,7 +46,7 @@ void FileTable::Offer(std::string path, std::unique_ptr<BinaryFile> file) {
 }
 
 void FileTable::CloseAll() {
-    for (auto& f : files_) f.reset();
+    for (int16_t num = 1; num <= kMaxFiles; ++num) Release(num);
     offered_.reset();
 }
 
@@ -48,7 +60,8 @@ bool OpenFilePath(ReaderState& s) {
     std::string reason;
     s.FileNum = s.Files.Open(s.FilePath, reason);
     if (s.FileNum != 0) {
-        if (s.Map) s.File()->MapInto(s.Map);
+        // A file handed on from an earlier walk may map into another map, or none.
+        s.File()->MapInto(s.Map);
         return true;
     }
     Warn(s, "Cannot open " + FileName(s.FilePath) + ": " + reason);

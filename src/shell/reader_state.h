@@ -28,6 +28,11 @@ public:
     // A file already open under `path` (the recogniser's), taken by the next
     // Open of that path instead of opening it again; CloseAll drops it.
     void Offer(std::string path, std::unique_ptr<BinaryFile> file);
+    // The first file opened under `path` is kept when it is closed, for
+    // TakeKept: the check after a listing walks the very file the listing
+    // read, and what the listing's walks noted in it.
+    void KeepOpen(std::string path);
+    std::unique_ptr<BinaryFile> TakeKept() { return std::move(kept_); }
     BinaryFile* Get(int16_t num) const {
         return num >= 1 && num <= kMaxFiles ? files_[num - 1].get() : nullptr;
     }
@@ -36,9 +41,14 @@ public:
     int OpenCount() const;
 
 private:
+    void Release(int16_t num);
+
     std::array<std::unique_ptr<BinaryFile>, kMaxFiles> files_;
     std::string offeredPath_;
     std::unique_ptr<BinaryFile> offered_;
+    std::string keepPath_;
+    int16_t keepNum_ = 0;  // the number of the file to keep, while it is open
+    std::unique_ptr<BinaryFile> kept_;
 };
 
 struct ReaderState {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/gif_sub_blocks.h"
 #include "shell/format.h"
 #include "shell/primitives.h"
 #include "shell/record.h"
@@ -80,7 +81,7 @@ void ImageBlock(ReaderState& s, Span introducer) {
     AppendInfo(s, "Interlaced", YesNo(flags & 0x40), flags.span);
 
     GetByte(s);  // LZW code size
-    while (const int size = GetByte(s)) s.File()->Skip(size, "Image data");
+    WalkSubBlocks(*s.File(), "Image data");
 }
 
 // `head` is where the block's introducer and label sit.

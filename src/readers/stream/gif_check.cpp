@@ -6,6 +6,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/gif_sub_blocks.h"
 #include "shell/check.h"
 #include "shell/format.h"
 #include "shell/primitives.h"
@@ -54,24 +55,17 @@ struct Screen {
 
 // Sub-blocks from the position to their zero terminator, passed over by
 // their sizes; `what` says whose they are. False when the file ends first.
-bool WalkSubBlocks(check::CheckState& c, const std::string& what, RegionName name) {
-    BinaryFile& f = c.File();
-    const int64_t start = f.Offset();
-    for (;;) {  // each round passes at least the size byte; the end of the file ends it
-        const int64_t at = f.Offset();
-        const int size = f.GetByte();
-        if (f.Eof() || at + 1 + size > c.Length()) {
-            c.Add(Id::Truncated,
-                  what + " runs past the end of the file: a sub-block of " + check::Bytes(size) + " at " +
-                      check::At(at) + ", and the terminator after it, expected",
-                  Span{at, 1 + size + 1});
-            c.Claim({start, c.Length() - start}, name);
-            return false;
-        }
-        if (size == 0) break;
-        f.Skip(size);
+bool CheckSubBlocks(check::CheckState& c, const std::string& what, RegionName name) {
+    const SubBlockChain chain = WalkSubBlocks(c.File());
+    if (!chain.whole) {
+        c.Add(Id::Truncated,
+              what + " runs past the end of the file: a sub-block of " + check::Bytes(chain.lastSize) + " at " +
+                  check::At(chain.lastAt) + ", and the terminator after it, expected",
+              Span{chain.lastAt, 1 + chain.lastSize + 1});
+        c.Claim({chain.start, c.Length() - chain.start}, name);
+        return false;
     }
-    c.Claim({start, f.Offset() - start}, name);
+    c.Claim({chain.start, chain.lastAt + 1 - chain.start}, name);
     return true;
 }
 
@@ -111,7 +105,7 @@ bool CheckImage(check::CheckState& c, Screen& screen, int64_t at) {
         c.Add(Id::BadValue,
               "the LZW minimum code size of " + what + " is " + check::Thousands(codeSize) + ", outside 2..8",
               codeSize.span);
-    return WalkSubBlocks(c, "the image data of " + what, "Image data");
+    return CheckSubBlocks(c, "the image data of " + what, "Image data");
 }
 
 bool CheckExtension(check::CheckState& c, int64_t at) {
@@ -133,7 +127,7 @@ bool CheckExtension(check::CheckState& c, int64_t at) {
                   Span{sizeAt, 1});
         f.Seek(sizeAt + 1);
     }
-    return WalkSubBlocks(c, what, "Extension");
+    return CheckSubBlocks(c, what, "Extension");
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: Apache-2.0
+// GIF's chains of sub-blocks, walked the same way by the listing and the
+// check: a size byte, that many data bytes, and again, to a size byte of 0.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/binary_file.h"
+
+namespace quorvane {
+
+struct SubBlockChain {
+    int64_t start = 0;   // the first size byte
+    int64_t lastAt = 0;  // the last size byte read: the terminator when whole
+    int lastSize = 0;    // what it said
+    bool whole = false;  // the terminator lies in the file; the position is just after it
+};
+
+// Walks the chain from the position, its data bytes passed over by their
+// sizes under `name`. When the file ends first (at a size byte, or inside a
+// sub-block's data) the chain is not whole, and `lastAt` and `lastSize` say
+// which sub-block the end cut. A chain this open file already walked whole is
+// passed over by its end, not read again.
+inline SubBlockChain WalkSubBlocks(BinaryFile& f, RegionName name = {}) {
+    SubBlockChain chain{f.Offset()};
+    if (const auto end = f.WalkedEnd(chain.start)) {
+        f.SkipTo(*end + 1);
+        chain.lastAt = *end - 1;
+        chain.whole = true;
+        return chain;
+    }
+    for (;;) {  // each round passes at least the size byte; a size of 0 or the end of the file ends it
+        chain.lastAt = f.Offset();
+        chain.lastSize = f.GetByte();
+        if (f.Eof()) return chain;
+        if (chain.lastSize == 0) break;
+        f.Skip(chain.lastSize, name);
+        if (f.Offset() > f.Length()) return chain;
+    }
+    chain.whole = true;
+    f.NoteWalked(chain.start, f.Offset());
+    return chain;
+}
+
+}  // namespace quorvane
