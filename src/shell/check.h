@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -100,6 +101,8 @@ public:
     void Add(Id id, std::string message, const Spans& spans = kNoSpans) {
         Add(id, Info(id).usual, std::move(message), spans);
     }
+    // Whether a finding of `id` would be listed, rather than only counted.
+    bool Keeps(Id id) const { return kept_[static_cast<size_t>(id)] < kPerId; }
     // Adds, for each id with findings left out, one that says how many.
     void Finish();
 
@@ -131,6 +134,16 @@ struct CheckState {
         found.Add(id, severity, std::move(message), spans);
     }
     void Add(Id id, std::string message, const Spans& spans = kNoSpans) { found.Add(id, std::move(message), spans); }
+    // `say` makes the message only when it is listed: a walk that meets one
+    // fault in millions of records pays a count past the bound, not a string.
+    template <std::invocable Say>
+    void Add(Id id, Severity severity, Say&& say, const Spans& spans = kNoSpans) {
+        found.Add(id, severity, found.Keeps(id) ? std::string(say()) : std::string(), spans);
+    }
+    template <std::invocable Say>
+    void Add(Id id, Say&& say, const Spans& spans = kNoSpans) {
+        Add(id, Info(id).usual, std::forward<Say>(say), spans);
+    }
 
     // True when `size` bytes from `offset` lie in the file. Otherwise adds a
     // `truncated` error for `what`, spanning the bytes expected (past the end
