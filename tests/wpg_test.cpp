@@ -3,6 +3,7 @@
 
 #include "shell/info_command.h"
 #include "support/inspect.h"
+#include "support/wpg_bytes.h"
 
 namespace quorvane {
 namespace {
@@ -10,19 +11,9 @@ namespace {
 using test::Bytes;
 using test::Le16;
 using test::Le32;
+using test::WpgHeader;
+using test::WpgRecord;
 using Lines = std::vector<std::string>;
-
-// A header with keyword-like defaults; change what a case needs.
-struct WpgHeader {
-    std::string mark = "\xFFWPC";
-    int64_t firstRecord = 16;
-    int product = 1, fileType = 22, major = 1, minor = 0, encryption = 0, reserved = 0;
-
-    std::string Bytes() const {
-        return mark + Le32(firstRecord) + test::Bytes({product, fileType, major, minor}) + Le16(encryption) +
-               Le16(reserved);
-    }
-};
 
 const Lines kHeaderLines = {"ID\t: WPC",        "First record offset\t: 16", "Product\t: 1", "File type\t: 22",
                             "Major Version\t: 1", "Minor Version\t: 0",      "Encryption\t: 0", "Reserved\t: 0"};
@@ -33,29 +24,19 @@ Lines HeaderAnd(const Lines& more) {
     return all;
 }
 
-// A record with the shortest length form that holds its data.
-std::string Record(int type, const std::string& data) {
-    const size_t n = data.size();
-    std::string head = n < 255 ? Bytes({type, static_cast<int>(n)})
-                     : n < 32768 ? Bytes({type, 255}) + Le16(static_cast<int>(n))
-                                 : Bytes({type, 255}) + Le16(static_cast<int>(n >> 16 | 0x8000)) +
-                                       Le16(static_cast<int>(n & 0xFFFF));
-    return head + data;
-}
-
 std::string Bitmap(int width, int height, int bits, size_t extra = 4) {
-    return Record(11, Le16(width) + Le16(height) + Le16(bits) + std::string(extra, '\x0B'));
+    return WpgRecord(11, Le16(width) + Le16(height) + Le16(bits) + std::string(extra, '\x0B'));
 }
 
 // The second form: a rotation angle and the four corner coordinates, which
 // would read as a size if taken for one, come before width, height and bits.
 const std::string kPlacement = Le16(90) + Le16(5) + Le16(6) + Le16(305) + Le16(406);
 std::string SecondFormBitmap(int width, int height, int bits) {
-    return Record(20, kPlacement + Le16(width) + Le16(height) + Le16(bits) + std::string(4, '\x14'));
+    return WpgRecord(20, kPlacement + Le16(width) + Le16(height) + Le16(bits) + std::string(4, '\x14'));
 }
 
-const std::string kStart = Record(15, Bytes({1, 0}));   // start of graphics
-const std::string kEnd = Record(16, "");                // end of data
+const std::string kStart = WpgRecord(15, Bytes({1, 0}));   // start of graphics
+const std::string kEnd = WpgRecord(16, "");                // end of data
 
 test::Result Inspect(const std::string& bytes) {
     return test::InspectQuiet("x.wpg", bytes, "WpgInfo");
@@ -66,19 +47,19 @@ TEST(WpgInfo, ListsHeaderColorMapsAndBitmaps) {
         std::string records;
         Lines lines;
     } cases[] = {
-        {kStart + Record(14, std::string(7, '\x0E')) + Bitmap(640, 480, 8) + kEnd,
+        {kStart + WpgRecord(14, std::string(7, '\x0E')) + Bitmap(640, 480, 8) + kEnd,
          {"Color map found", "Width\t: 640", "Height\t: 480", "Bits\t: 8", "Bitmap found"}},
         {kStart + Bitmap(1, 2, 1) + Bitmap(3, 4, 24, 300) + kEnd,
          {"Width\t: 1", "Height\t: 2", "Bits\t: 1", "Bitmap found", "Width\t: 3", "Height\t: 4", "Bits\t: 24",
           "Bitmap found"}},
-        {kStart + Record(14, "") + kEnd, {"Color map found", "No Bitmap found"}},
+        {kStart + WpgRecord(14, "") + kEnd, {"Color map found", "No Bitmap found"}},
         // The walk does not stop at the end-of-data record.
         {kStart + kEnd + Bitmap(40000, 65535, 4), {"Width\t: 40000", "Height\t: 65535", "Bits\t: 4", "Bitmap found"}},
         // A bitmap record cut off by the end of the file.
         {kStart + Bytes({11, 200}) + Le16(9) + Bytes({7}), {"Width\t: 9", "Height\t: 7", "Bits\t: 0", "Bitmap found"}},
         {kStart + SecondFormBitmap(1024, 768, 24) + kEnd,
          {"Width\t: 1024", "Height\t: 768", "Bits\t: 24", "Bitmap found"}},
-        {kStart + SecondFormBitmap(3, 4, 1) + Record(14, "") + Bitmap(5, 6, 8) + kEnd,
+        {kStart + SecondFormBitmap(3, 4, 1) + WpgRecord(14, "") + Bitmap(5, 6, 8) + kEnd,
          {"Width\t: 3", "Height\t: 4", "Bits\t: 1", "Bitmap found", "Color map found", "Width\t: 5", "Height\t: 6",
           "Bits\t: 8", "Bitmap found"}},
         // Second-form records cut inside their sizes, or before them.
@@ -92,7 +73,7 @@ TEST(WpgInfo, ListsHeaderColorMapsAndBitmaps) {
 TEST(WpgInfo, HeaderFieldsAreSignedAndNotTested) {
     WpgHeader h{.mark = std::string("\x00WP\x00", 4), .firstRecord = 20, .product = 255, .fileType = 3,
                 .major = 2, .minor = 9, .encryption = 0x9C40, .reserved = 0xFFFF};
-    auto r = Inspect(h.Bytes() + "pad!" + Record(14, ""));
+    auto r = Inspect(h.Bytes() + "pad!" + WpgRecord(14, ""));
     EXPECT_EQ(r.lines, (Lines{"ID\t: WP", "First record offset\t: 20", "Product\t: 255", "File type\t: 3",
                               "Major Version\t: 2", "Minor Version\t: 9", "Encryption\t: -25536", "Reserved\t: -1",
                               "Color map found", "No Bitmap found"}));

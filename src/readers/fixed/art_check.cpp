@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/art_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -11,11 +12,11 @@
 namespace quorvane {
 
 void ArtCheck(check::CheckState& c) {
-    const auto h = ReadRecord<8>(c.s);
-    if (!c.Need("the 8-byte header", 0, 8)) return;
-    const auto width = h.u16(2), height = h.u16(6);
+    const auto h = ReadRecord<art::kHeaderSize>(c.s);
+    if (!c.Need("the 8-byte header", 0, art::kHeaderSize)) return;
+    const auto width = h.u16(art::kWidthAt), height = h.u16(art::kHeightAt);
     // Every writer known leaves the first and third words 0.
-    for (const auto& word : {h.u16(0), h.u16(4)})
+    for (const auto& word : {h.u16(art::kFirstZeroAt), h.u16(art::kSecondZeroAt)})
         if (word != 0)
             c.Add(check::Id::Unusual, "the word at " + check::At(word.span.offset) + " is " +
                                           check::Thousands(word) + "; writers leave it 0", word.span);
@@ -25,11 +26,12 @@ void ArtCheck(check::CheckState& c) {
                   std::string(side.span == width.span ? "the width" : "the height") + " is 0: the picture has no pixels",
                   side.span);
 
-    const int64_t rowBytes = (int64_t{width} + 15) / 16 * 2;
+    const int64_t rowBytes = art::RowBytes(width);
     const int64_t size = rowBytes * height;
-    c.Claim({8, size}, "Pixel array");
-    if (c.Need("the pixel array of " + check::Thousands(height) + " rows of " + check::Bytes(rowBytes), 8, size))
-        c.EndsAt(8 + size);
+    c.Claim({art::kHeaderSize, size}, "Pixel array");
+    if (c.Need("the pixel array of " + check::Thousands(height) + " rows of " + check::Bytes(rowBytes),
+               art::kHeaderSize, size))
+        c.EndsAt(art::kHeaderSize + size);
 }
 
 }  // namespace quorvane

@@ -12,38 +12,31 @@ namespace quorvane {
 namespace {
 
 using FileHeader = Record<bmp::kFileHeaderSize>;  // BmpFileHeader
-using InfoHeader = Record<40>;                    // BmpInfoHeader, whatever its size field says
-
-// No "BM", but a known information header size and one plane where the
-// planes sit.
-bool StartsWithInfoHeader(const FileHeader& first) {
-    const uint32_t info = first.u32(0);
-    return first.text(0, 2).value != "BM" && bmp::IsInfoHeaderSize(info) && first.u16(bmp::PlanesAt(info)) == 1;
-}
+using InfoHeader = Record<bmp::kWindowsInfoHeaderSize>;  // BmpInfoHeader, whatever its size field says
 
 void AppendFileHeader(ReaderState& s, const FileHeader& file) {
     AppendInfo(s, "ID", FileText(file.text(0, 2)));
-    AppendInfo(s, "File Size", Num(file.i32(2)));
-    AppendInfo(s, "Reserved(0)", Num(file.i16(6)));
-    AppendInfo(s, "Reserved(1)", Num(file.i16(8)));
-    AppendInfo(s, "Header Size", Num(file.i32(10)));
+    AppendInfo(s, "File Size", Num(file.i32(bmp::kFileSizeAt)));
+    AppendInfo(s, "Reserved(0)", Num(file.i16(bmp::kFirstReservedAt)));
+    AppendInfo(s, "Reserved(1)", Num(file.i16(bmp::kSecondReservedAt)));
+    AppendInfo(s, "Header Size", Num(file.i32(bmp::kPixelOffsetAt)));
 }
 
 void AppendInfoHeader(ReaderState& s, const InfoHeader& info) {
     AppendInfo(s, "Info Size", Num(info.i32(0)));
-    AppendInfo(s, "Width", Num(info.i32(4)));
-    AppendInfo(s, "Depth", Num(info.i32(8)));
-    AppendInfo(s, "BiPlanes", Num(info.i16(12)));
-    AppendInfo(s, "Bits", Num(info.i16(14)));
-    if (info.i32(0) == 12) {
-        AppendBare(s, "Bitmap from OS/2", info.i32(0).span);
+    AppendInfo(s, "Width", Num(info.i32(bmp::kWidthAt)));
+    AppendInfo(s, "Depth", Num(info.i32(bmp::kHeightAt)));
+    AppendInfo(s, "BiPlanes", Num(info.i16(bmp::PlanesAt(bmp::kWindowsInfoHeaderSize))));
+    AppendInfo(s, "Bits", Num(info.i16(bmp::BitsAt(bmp::kWindowsInfoHeaderSize))));
+    if (info.u32(0) == bmp::kOs2InfoHeaderSize) {
+        AppendBare(s, "Bitmap from OS/2", info.u32(0).span);
         return;
     }
-    AppendInfo(s, "BiCompression", Num(info.i32(16)));
-    AppendInfo(s, "BiSizeImage", Num(info.i32(20)));
+    AppendInfo(s, "BiCompression", Num(info.i32(bmp::kCompressionAt)));
+    AppendInfo(s, "BiSizeImage", Num(info.i32(bmp::kSizeImageAt)));
     AppendInfo(s, "BiPiXPelsPerMeter", Num(info.i32(24)));
     AppendInfo(s, "BiPiYPelsPerMeter", Num(info.i32(28)));
-    AppendInfo(s, "BiClrUsed", Num(info.i32(32)));
+    AppendInfo(s, "BiClrUsed", Num(info.i32(bmp::kClrUsedAt)));
     AppendInfo(s, "BiClrImportant", Num(info.i32(36)));
 }
 
@@ -52,9 +45,9 @@ void AppendInfoHeader(ReaderState& s, const InfoHeader& info) {
 void BmpInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
     const auto file = ReadRecord<bmp::kFileHeaderSize>(s);
-    const bool headerless = StartsWithInfoHeader(file);
+    const bool headerless = bmp::StartsWithInfoHeader(file);
     if (headerless) s.File()->Seek(1);  // back to the first byte: the information header
-    const auto info = ReadRecord<40>(s);
+    const auto info = ReadRecord<bmp::kWindowsInfoHeaderSize>(s);
     s.Files.CloseAll();
 
     if (!headerless) AppendFileHeader(s, file);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/fixed/bmp_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -21,19 +22,13 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr int64_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sizes, 3-byte colours
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kV5HeaderSize = 124;
-constexpr uint32_t kInfoSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
+using namespace bmp;
+
 // OS/2 2.x headers may stop after any field, from 16 bytes to 64.
 constexpr uint32_t kOs2Least = 16, kOs2Most = 64;
 constexpr std::string_view kOs2Marks[] = {"BA", "CI", "CP", "IC", "PT"};  // arrays, icons, pointers
 constexpr int64_t kSizeBound = int64_t{1} << 60;  // beyond any file: sizes saturate here
 
-enum BmpCode : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6 };
-
-constexpr int kPlainBits[] = {1, 2, 4, 8, 16, 24, 32, 64};
 constexpr int kMaskBits[] = {16, 32};
 constexpr int kEightBits[] = {8};
 constexpr int kFourBits[] = {4};
@@ -51,7 +46,7 @@ struct BmpCompression {
     std::string_view signature = {};  // of an embedded picture
 };
 constexpr BmpCompression kWindowsCompressions[] = {
-    {kRgb, "none", kPlainBits, Pixels::Rows},
+    {kRgb, "none", kBitCounts, Pixels::Rows},
     {kRle8, "RLE8", kEightBits, Pixels::Runs},
     {kRle4, "RLE4", kFourBits, Pixels::Runs},
     {kBitFields, "bit fields", kMaskBits, Pixels::Rows},
@@ -61,7 +56,7 @@ constexpr BmpCompression kWindowsCompressions[] = {
 };
 // OS/2 2.x gives codes 3 and 4 other meanings.
 constexpr BmpCompression kOs2Compressions[] = {
-    {kRgb, "none", kPlainBits, Pixels::Rows},
+    {kRgb, "none", kBitCounts, Pixels::Rows},
     {kRle8, "RLE8", kEightBits, Pixels::Runs},
     {kRle4, "RLE4", kFourBits, Pixels::Runs},
     {3, "Huffman 1D", kOneBit, Pixels::NotWalked},
@@ -83,29 +78,29 @@ struct BmpFields {
     Field<uint32_t> compression, sizeImage, clrUsed;
 };
 
-BmpFields ReadFields(const Record<kV5HeaderSize>& info) {
+BmpFields ReadFields(const Record<kV5InfoHeaderSize>& info) {
     BmpFields f{};
     f.size = info.u32(0);
-    f.core = f.size == kCoreHeaderSize;
+    f.core = f.size == kOs2InfoHeaderSize;
     f.os2 = f.size >= kOs2Least && f.size <= kOs2Most && f.size != 40 && f.size != 52 && f.size != 56;
     if (f.core) {
-        f.width = {info.u16(4), info.Where(4, 2)};
-        f.height = {info.u16(6), info.Where(6, 2)};
-        f.planes = info.u16(8);
-        f.bits = info.u16(10);
+        f.width = {info.u16(kOs2WidthAt), info.Where(kOs2WidthAt, 2)};
+        f.height = {info.u16(kOs2HeightAt), info.Where(kOs2HeightAt, 2)};
+        f.planes = info.u16(PlanesAt(f.size));
+        f.bits = info.u16(BitsAt(f.size));
         return f;
     }
     // An OS/2 2.x header that stops early leaves the fields after it 0.
     const auto field = [&](size_t off) {
         return off + 4 <= f.size ? info.u32(off) : Field<uint32_t>{0, info.Where(off, 4)};
     };
-    f.width = info.i32(4);
-    f.height = info.i32(8);
-    f.planes = info.u16(12);
-    f.bits = info.u16(14);
-    f.compression = field(16);
-    f.sizeImage = field(20);
-    f.clrUsed = field(32);
+    f.width = info.i32(kWidthAt);
+    f.height = info.i32(kHeightAt);
+    f.planes = info.u16(PlanesAt(f.size));
+    f.bits = info.u16(BitsAt(f.size));
+    f.compression = field(kCompressionAt);
+    f.sizeImage = field(kSizeImageAt);
+    f.clrUsed = field(kClrUsedAt);
     return f;
 }
 
@@ -122,28 +117,26 @@ Record<N> RecordAt(check::CheckState& c, int64_t offset, size_t n = N) {
 
 // The file header's own fields. Returns the pixel data offset.
 Field<uint32_t> CheckFileHeader(check::CheckState& c, const Record<kFileHeaderSize>& h) {
-    const auto fileSize = h.u32(2);
+    const auto fileSize = h.u32(kFileSizeAt);
     if (fileSize != c.Length())
         c.Add(check::Id::LengthMismatch,
               "the file size field says " + check::Bytes(fileSize) + ", the file has " + check::Bytes(c.Length()),
               fileSize.span);
-    for (const auto& reserved : {h.u16(6), h.u16(8)})
+    for (const auto& reserved : {h.u16(kFirstReservedAt), h.u16(kSecondReservedAt)})
         if (reserved != 0)
             c.Add(check::Id::Unusual, "the reserved word at " + check::At(reserved.span.offset) + " is " +
                                           Number(reserved) + ", not 0",
                   reserved.span);
     c.Claim({0, kFileHeaderSize}, "File header");
-    return h.u32(10);
+    return h.u32(kPixelOffsetAt);
 }
 
 // Where the file's picture begins: after the file header, or at 0 for a bare
 // DIB (a known information header size with one plane). -1 when neither.
 int64_t FindInfoHeader(check::CheckState& c, const Record<kFileHeaderSize>& h) {
-    const std::string mark = h.text(0, 2);
-    if (mark == "BM") return c.Need("the 14-byte file header", 0, kFileHeaderSize) ? kFileHeaderSize : -1;
-    const uint32_t size = h.u32(0);
-    const uint16_t planes = size == kCoreHeaderSize ? h.u16(8) : h.u16(12);
-    if (std::ranges::find(kInfoSizes, size) != std::end(kInfoSizes) && planes == 1) {
+    const std::string mark = h.text(0, kMark.size());
+    if (mark == kMark) return c.Need("the 14-byte file header", 0, kFileHeaderSize) ? kFileHeaderSize : -1;
+    if (StartsWithInfoHeader(h)) {
         c.Add(check::Id::Unusual, "no file header: a bare DIB, beginning with its information header",
               h.u32(0).span);
         return 0;
@@ -159,8 +152,7 @@ int64_t FindInfoHeader(check::CheckState& c, const Record<kFileHeaderSize>& h) {
 }
 
 const BmpCompression* CheckFields(check::CheckState& c, const BmpFields& f) {
-    const bool known = std::ranges::find(kInfoSizes, f.size) != std::end(kInfoSizes);
-    if (!known && !f.os2)
+    if (!IsInfoHeaderSize(f.size) && !f.os2)
         c.Add(check::Id::BadValue,
               "an information header of " + check::Bytes(f.size) + " is none of the known sizes (12, 16 to 64, 108, "
               "124); read as the 40-byte one",
@@ -269,7 +261,7 @@ int64_t CheckPixels(check::CheckState& c, const BmpFields& f, const BmpCompressi
     const std::string picture = Number(f.width) + " x " + Number(rows) + " pixels";
     switch (how.pixels) {
         case Pixels::Rows: {
-            const int64_t rowBytes = (int64_t{f.width} * f.bits + 31) / 32 * 4;
+            const int64_t rowBytes = RowBytes(f.width, f.bits);
             const int64_t size = rowBytes > kSizeBound / rows ? kSizeBound : rowBytes * rows;
             if (f.sizeImage != 0 && f.sizeImage != size)
                 c.Add(check::Id::LengthMismatch,
@@ -333,7 +325,7 @@ int64_t CheckPixels(check::CheckState& c, const BmpFields& f, const BmpCompressi
 
 // A version 5 header's colour profile, embedded or linked by name; returns
 // where it ends (0 without one).
-int64_t CheckProfile(check::CheckState& c, const Record<kV5HeaderSize>& info, int64_t base) {
+int64_t CheckProfile(check::CheckState& c, const Record<kV5InfoHeaderSize>& info, int64_t base) {
     const auto type = info.u32(56), offset = info.u32(112), size = info.u32(116);
     if (type != kEmbeddedProfile && type != kLinkedProfile) return 0;
     const int64_t at = base + offset;
@@ -353,9 +345,9 @@ void BmpCheck(check::CheckState& c) {
     if (base < 0) return;
     const auto pixelOffset = base > 0 ? CheckFileHeader(c, head) : Field<uint32_t>{};
 
-    const auto info = RecordAt<kV5HeaderSize>(c, base, RecordAt<4>(c, base).u32(0));
+    const auto info = RecordAt<kV5InfoHeaderSize>(c, base, RecordAt<4>(c, base).u32(0));
     const BmpFields f = ReadFields(info);
-    if (f.size < kCoreHeaderSize || (f.size > kCoreHeaderSize && f.size < kOs2Least)) {
+    if (f.size < kOs2InfoHeaderSize || (f.size > kOs2InfoHeaderSize && f.size < kOs2Least)) {
         c.Add(check::Id::BadValue, check::Severity::Error,
               "an information header of " + check::Bytes(f.size) + " is shorter than any BMP header", f.size.span);
         return;
@@ -368,7 +360,7 @@ void BmpCheck(check::CheckState& c) {
     const bool masked = how && (how->code == kBitFields || how->code == kAlphaBitFields) && !f.os2;
     const int maskCount = masked ? (how->code == kAlphaBitFields ? 4 : 3) : 0;
     const int64_t masksAt = base + f.size;
-    const int64_t masksAfter = masked && f.size == kInfoHeaderSize ? 4 * maskCount : 0;
+    const int64_t masksAfter = masked && f.size == kWindowsInfoHeaderSize ? 4 * maskCount : 0;
     if (masksAfter > 0) {
         c.Claim({masksAt, masksAfter}, "Bit masks");
         if (!c.Need("the bit masks", masksAt, masksAfter)) return;
@@ -380,7 +372,7 @@ void BmpCheck(check::CheckState& c) {
     // The colour table: as many entries as used, or all that the bits choose from.
     const int64_t tableAt = masksAt + masksAfter;
     const int64_t entries = f.clrUsed != 0 ? int64_t{f.clrUsed} : f.bits >= 1 && f.bits <= 8 ? int64_t{1} << f.bits : 0;
-    int64_t tableEnd = tableAt + entries * (f.core ? 3 : 4);
+    int64_t tableEnd = tableAt + entries * ColourEntrySize(f.size);
     const int64_t start = base > 0 ? int64_t{pixelOffset} : tableEnd;
     if (base > 0) {
         if (start < tableAt)
@@ -399,7 +391,7 @@ void BmpCheck(check::CheckState& c) {
     if (!c.Need("the colour table", tableAt, tableEnd - tableAt)) return;
     if (!c.Inside("the pixel data", start, 0, pixelOffset.span)) return;
 
-    const int64_t profileEnd = f.size >= kV5HeaderSize ? CheckProfile(c, info, base) : 0;
+    const int64_t profileEnd = f.size >= kV5InfoHeaderSize ? CheckProfile(c, info, base) : 0;
     const bool profileBetween = profileEnd > tableEnd && profileEnd <= start;
     if (start > tableEnd && !profileBetween)
         c.Add(check::Id::Unusual,

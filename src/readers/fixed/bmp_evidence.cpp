@@ -2,7 +2,9 @@
 // BMP: the mark BM, a known information header and one plane; or, without
 // the file header (a DIB as the clipboard holds it), an information header
 // whose picture fills the file.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "readers/fixed/bmp_layout.h"
@@ -21,7 +23,7 @@ uint32_t InfoHeaderFits(const ByteView& h, size_t at) {
     const uint32_t compression = info == bmp::kOs2InfoHeaderSize ? 0 : h.Le32(at + bmp::kCompressionAt);
     if (planes != 1) return 0;
     if (bits == 0) return bmp::IsEmbedded(compression) ? info : 0;
-    return OneOf(bits, 1, 2, 4, 8, 16, 24, 32, 64) ? info : 0;
+    return std::ranges::find(bmp::kBitCounts, bits) != std::end(bmp::kBitCounts) ? info : 0;
 }
 
 // The bytes a headerless DIB's colour table, masks and pixels take after its
@@ -29,17 +31,18 @@ uint32_t InfoHeaderFits(const ByteView& h, size_t at) {
 // `fileSize` bytes.
 int64_t DibDataSize(const ByteView& h, uint32_t info, int64_t fileSize) {
     const bool os2 = info == bmp::kOs2InfoHeaderSize;
-    const int64_t width = os2 ? h.Le16(4) : static_cast<int32_t>(h.Le32(bmp::kWidthAt));
-    const int64_t height = os2 ? h.Le16(6) : std::abs(int64_t{static_cast<int32_t>(h.Le32(bmp::kHeightAt))});
+    const int64_t width = os2 ? h.Le16(bmp::kOs2WidthAt) : static_cast<int32_t>(h.Le32(bmp::kWidthAt));
+    const int64_t height = os2 ? h.Le16(bmp::kOs2HeightAt) : std::abs(int64_t{static_cast<int32_t>(h.Le32(bmp::kHeightAt))});
     const uint16_t bits = h.Le16(bmp::BitsAt(info));
     const uint32_t compression = os2 ? 0 : h.Le32(bmp::kCompressionAt);
     if (width < 1 || height < 1 || compression > 6) return 0;
     const uint32_t used = os2 ? 0 : h.Le32(bmp::kClrUsedAt);
     if (used > 256 && bits <= 8) return 0;
     const int64_t colours = bits <= 8 && bits > 0 ? (used ? used : int64_t{1} << bits) : 0;
-    int64_t size = colours * (os2 ? 3 : 4) + (info == 40 && compression == bmp::kBitFields ? bmp::kMasksSize : 0);
+    int64_t size = colours * bmp::ColourEntrySize(info) +
+                   (info == bmp::kWindowsInfoHeaderSize && compression == bmp::kBitFields ? bmp::kMasksSize : 0);
     if (compression == 0 || compression == bmp::kBitFields) {
-        const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+        const int64_t rowBytes = bmp::RowBytes(width, bits);
         if (rowBytes == 0 || height > fileSize / rowBytes) return 0;  // and the product cannot overflow
         return size + rowBytes * height;
     }
@@ -51,12 +54,12 @@ int64_t DibDataSize(const ByteView& h, uint32_t info, int64_t fileSize) {
 
 std::optional<Finding> Bmp(Sample& s) {
     const ByteView& h = s.Head();
-    if (!h.Holds(0, "BM") || !h.Has(0, 30)) return {};
-    const uint32_t info = InfoHeaderFits(h, bmp::kFileHeaderSize), pixels = h.Le32(10);
+    if (!h.Holds(0, bmp::kMark) || !h.Has(0, 30)) return {};
+    const uint32_t info = InfoHeaderFits(h, bmp::kFileHeaderSize), pixels = h.Le32(bmp::kPixelOffsetAt);
     if (info == 0 || pixels < bmp::kFileHeaderSize + info || pixels > s.Size()) return {};
     const uint16_t bits = h.Le16(bmp::kFileHeaderSize + bmp::BitsAt(info));
     if (bits == 0) {
-        const bool jpeg = h.Le32(bmp::kFileHeaderSize + bmp::kCompressionAt) == 4;
+        const bool jpeg = h.Le32(bmp::kFileHeaderSize + bmp::kCompressionAt) == bmp::kJpeg;
         return Sure("mark BM, information header of " + Num(info) + " bytes, embedded " + (jpeg ? "JPEG" : "PNG"));
     }
     return Sure("mark BM, information header of " + Num(info) + " bytes, " + Count(bits, "bit"));

@@ -3,6 +3,7 @@
 // which is looked for but never opened.
 #include <string>
 
+#include "readers/fixed/cut_layout.h"
 #include "readers/readers.h"
 #include "shell/file_system.h"
 #include "shell/format.h"
@@ -19,11 +20,11 @@ std::string CutPaletteName(const std::string& path) {
 
 void CutInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
-    const auto h = ReadRecord<6>(s);  // CutHeader
+    const auto h = ReadRecord<cut::kHeaderSize>(s);  // CutHeader
     s.Files.CloseAll();
 
-    AppendInfo(s, "Width", Num(h.i16(0)));
-    AppendInfo(s, "Height", Num(h.i16(2)));
+    AppendInfo(s, "Width", Num(h.i16(cut::kWidthAt)));
+    AppendInfo(s, "Height", Num(h.i16(cut::kHeightAt)));
     const std::string palette = CutPaletteName(s.FilePath);
     AppendInfo(s, "Palette file", OrdinaryFileExistsAnyCase(palette) ? palette : "No Palette");
 }

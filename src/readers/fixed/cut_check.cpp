@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/cut_layout.h"
 #include "readers/readers.h"
 #include "shell/record.h"
 
@@ -18,7 +19,7 @@ using check::At;
 using check::Id;
 using check::Thousands;
 
-constexpr int64_t kHeader = 6;
+using cut::kHeaderSize;
 
 struct CutLine {
     int64_t pixels = 0;
@@ -33,12 +34,12 @@ CutLine WalkLine(BinaryFile& f, int64_t from) {
     CutLine line;
     while (!f.AtEnd()) {
         const uint8_t control = f.GetByte();
-        const int64_t count = control & 0x7F;
+        const int64_t count = control & cut::kCount;
         if (count == 0) {
             line.closed = true;
             break;
         }
-        if (control & 0x80)
+        if (control & cut::kRepeat)
             f.GetByte();
         else
             f.Skip(count);
@@ -52,19 +53,19 @@ CutLine WalkLine(BinaryFile& f, int64_t from) {
 
 void CutCheck(check::CheckState& c) {
     c.File().Seek(1);
-    const auto h = ReadRecord<kHeader>(c.s);
-    if (!c.Need("the header", 0, kHeader)) return;
-    c.Claim(Span{0, kHeader}, "Header");
-    const auto width = h.i16(0);
-    const auto height = h.i16(2);
+    const auto h = ReadRecord<kHeaderSize>(c.s);
+    if (!c.Need("the header", 0, kHeaderSize)) return;
+    c.Claim(Span{0, kHeaderSize}, "Header");
+    const auto width = h.i16(cut::kWidthAt);
+    const auto height = h.i16(cut::kHeightAt);
     if (width <= 0 || height <= 0) {
         c.Add(Id::BadValue, "the picture is " + Thousands(width) + " × " + Thousands(height) + " pixels",
               Spans{width.span, height.span});
-        c.EndsAt(kHeader);
+        c.EndsAt(kHeaderSize);
         return;
     }
     BinaryFile& f = c.File();
-    int64_t at = kHeader;
+    int64_t at = kHeaderSize;
     int64_t wrongWidths = 0, firstWrongWidth = -1, wrongCounts = 0, firstWrongCount = -1;
     // A line moves on by at least its count and closing byte.
     for (int64_t row = 0; row < height; ++row) {
@@ -89,7 +90,7 @@ void CutCheck(check::CheckState& c) {
         if (line.end != at + 2 + count && wrongCounts++ == 0) firstWrongCount = at;
         at = line.end;
     }
-    c.Claim(Span{kHeader, at - kHeader}, "Lines");
+    c.Claim(Span{kHeaderSize, at - kHeaderSize}, "Lines");
     if (wrongWidths > 0)
         c.Add(Id::LengthMismatch,
               Thousands(wrongWidths) + " lines do not hold " + Thousands(width) + " pixels, the first at " +

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "readers/fixed/cut_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
@@ -21,8 +22,8 @@ std::optional<CutLine> CutLineAt(const ByteView& d, size_t start) {
     for (size_t pos = start; d.Has(pos, 1);) {
         const uint8_t op = d.U8(pos++);
         if (op == 0) return CutLine{pos - start, pixels};
-        pixels += op & 0x7F;
-        pos += op & 0x80 ? 1 : op;
+        pixels += op & cut::kCount;
+        pos += op & cut::kRepeat ? 1 : op;
     }
     return std::nullopt;
 }
@@ -32,11 +33,11 @@ std::optional<CutLine> CutLineAt(const ByteView& d, size_t start) {
 std::optional<Finding> Cut(Sample& s) {
     const ByteView& h = s.Head();
     // Width and height are unsigned: a picture may be up to 65535 wide.
-    const uint16_t width = h.Le16(0), height = h.Le16(2);
-    if (!h.Has(0, 6) || width < 1 || height < 1 || h.Le16(4) != 0) return {};
+    const uint16_t width = h.Le16(cut::kWidthAt), height = h.Le16(cut::kHeightAt);
+    if (!h.Has(0, cut::kHeaderSize) || width < 1 || height < 1 || h.Le16(cut::kReservedAt) != 0) return {};
     // Each line: its length, then runs giving `width` pixels and a closing 0.
-    const ByteView d = s.Look(6, kLook);
-    const bool wholeFile = s.Size() - 6 <= static_cast<int64_t>(kLook);
+    const ByteView d = s.Look(cut::kHeaderSize, kLook);
+    const bool wholeFile = s.Size() - cut::kHeaderSize <= static_cast<int64_t>(kLook);
     size_t pos = 0;
     int lines = 0;
     while (lines < height && d.Has(pos, 2)) {

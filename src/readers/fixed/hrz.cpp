@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/hrz_layout.h"
 #include "readers/readers.h"
 #include "shell/file_system.h"
 
 namespace quorvane {
-
-namespace {
-constexpr int64_t kHrzFileSize = 256 * 240 * 3;
-}  // namespace
 
 void HrzInfo(ReaderState& s) {
     std::string reason;
@@ -22,7 +19,7 @@ void HrzInfo(ReaderState& s) {
         return;
     }
     // The size is the file's only mark: a wrong one is the whole file's fault.
-    if (*size != kHrzFileSize) Warn(s, "Not a HRZ file", Span{0, *size});
+    if (*size != hrz::kFileSize) Warn(s, "Not a HRZ file", Span{0, *size});
     AppendInfo(s, "Image Width", "256");
     AppendInfo(s, "Image Height", "240");
     AppendInfo(s, "Bits per Pixel", "24");

@@ -5,19 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "readers/fixed/hrz_layout.h"
 #include "readers/readers.h"
 
 namespace quorvane {
 
-namespace {
-
-constexpr int64_t kHrzPicture = 256 * 240 * 3;
-constexpr uint8_t kHrzLargestSample = 63;  // six bits
-
-}  // namespace
-
 void HrzCheck(check::CheckState& c) {
-    const int64_t present = std::min(c.Length(), kHrzPicture);
+    const int64_t present = std::min(c.Length(), hrz::kFileSize);
     BinaryFile& f = c.File();
     f.Seek(1);
     int64_t above = 0, first = -1;
@@ -27,7 +21,7 @@ void HrzCheck(check::CheckState& c) {
         const auto n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), present - off));
         f.Read(chunk.data(), n);
         for (size_t i = 0; i < n; ++i) {
-            if (chunk[i] <= kHrzLargestSample) continue;
+            if (chunk[i] <= hrz::kLargestSample) continue;
             if (above++ == 0) first = off + static_cast<int64_t>(i);
             largest = std::max(largest, chunk[i]);
         }
@@ -38,7 +32,7 @@ void HrzCheck(check::CheckState& c) {
                   check::Thousands(largest) + "), the first at " + check::At(first),
               Span{first, 1});
     c.Claim({0, present}, "Pixel array");
-    if (c.Need("the picture of 256 x 240 pixels", 0, kHrzPicture)) c.EndsAt(kHrzPicture);
+    if (c.Need("the picture of 256 x 240 pixels", 0, hrz::kFileSize)) c.EndsAt(hrz::kFileSize);
 }
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "readers/fixed/hrz_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
@@ -16,7 +17,7 @@ bool AllBelow(const ByteView& v, uint8_t limit) {
 }  // namespace
 
 std::optional<Finding> Hrz(Sample& s) {
-    constexpr int64_t kSize = 256 * 240 * 3;
+    constexpr int64_t kSize = hrz::kFileSize;
     if (s.Size() != kSize) return {};
     // Six-bit samples: every byte at most 64 (ImageMagick rounds 255 / 4 up),
     // and not all of them 0.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/img_layout.h"
 #include "readers/readers.h"
 #include "shell/primitives.h"
 
@@ -17,7 +18,7 @@ using check::At;
 using check::Id;
 using check::Thousands;
 
-constexpr int64_t kFixedWords = 8;  // the header fields every file has
+using img::kFixedWords;
 
 struct ImgHeader {
     Field<int32_t> version, words, planes, patternLength, pixelWidth, pixelHeight, width, height;
@@ -63,7 +64,7 @@ bool HeaderFits(check::CheckState& c, const ImgHeader& h) {
 // the file ends. Each item reads at least one byte, so the walk ends.
 LineWalk WalkLines(check::CheckState& c, const ImgHeader& h) {
     BinaryFile& f = c.File();
-    const int64_t rowBytes = (h.width + 7) / 8;  // one plane's row
+    const int64_t rowBytes = img::RowBytes(h.width);
     LineWalk walk;
     int64_t planeRows = 0;  // rows of the current line done
     int64_t filled = 0;     // bytes of the current plane's row
@@ -72,7 +73,7 @@ LineWalk WalkLines(check::CheckState& c, const ImgHeader& h) {
         const int64_t at = f.Offset();
         const uint8_t b = f.GetByte();
         int64_t count = 0;
-        if (b == 0x00) {
+        if (b == img::kPatternRun) {
             const uint8_t n = f.GetByte();
             if (n == 0x00) {  // 00 00 FF n: the next line n times
                 f.GetByte();
@@ -82,11 +83,11 @@ LineWalk WalkLines(check::CheckState& c, const ImgHeader& h) {
             }
             count = n * int64_t{h.patternLength};
             f.Skip(h.patternLength);
-        } else if (b == 0x80) {
+        } else if (b == img::kBitString) {
             count = f.GetByte();
             f.Skip(count);
         } else {
-            count = b & 0x7F;
+            count = b & img::kSolidCount;
         }
         if (filled + count > rowBytes && walk.crossings++ == 0) walk.firstCrossing = at;
         filled += count;
@@ -124,7 +125,7 @@ void ImgCheck(check::CheckState& c) {
     if (walk.crossings > 0)
         c.Add(Id::BadData, check::Severity::Warning,
               Thousands(walk.crossings) + " runs go on past the end of their plane's row of " +
-                  Thousands((h.width + 7) / 8) + " bytes, the first at " + At(walk.firstCrossing),
+                  Thousands(img::RowBytes(h.width)) + " bytes, the first at " + At(walk.firstCrossing),
               Span{walk.firstCrossing, 1});
     if (walk.misplacedRepeats > 0)
         c.Add(Id::BadData, check::Severity::Warning,

@@ -4,11 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "readers/fixed/img_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
-
-using namespace std::string_view_literals;
 
 namespace {
 
@@ -22,16 +21,16 @@ struct GemLayout {
 size_t GemPlaneRow(const ByteView& d, size_t pos, const GemLayout& g, bool& fault) {
     for (int done = 0; done < g.rowBytes && pos < d.size();) {
         const uint8_t op = d.U8(pos++);
-        if (op == 0x00 || op == 0x80) {
+        if (op == img::kPatternRun || op == img::kBitString) {
             if (pos >= d.size()) break;  // the data ends before the count
             const uint8_t n = d.U8(pos++);
             // A vertical replication (00 00 FF) inside a row; a pattern run of 0
             // repetitions is odd but harmless.
-            fault = op == 0x00 && n == 0 && d.U8(pos) == 0xFF;
-            done += op == 0x00 ? n * g.patternLength : n;
-            pos += op == 0x00 ? static_cast<size_t>(g.patternLength) : n;
+            fault = d.Holds(pos - 2, img::kLineRepeat);
+            done += op == img::kPatternRun ? n * g.patternLength : n;
+            pos += op == img::kPatternRun ? static_cast<size_t>(g.patternLength) : n;
         } else {
-            done += op & 0x7F;
+            done += op & img::kSolidCount;
         }
         if (fault || done > g.rowBytes) {
             fault = true;
@@ -49,7 +48,7 @@ std::optional<int> GemLines(const ByteView& d, const GemLayout& g, int lines) {
     int done = 0;
     while (done < lines && pos < d.size()) {
         int repeat = 1;
-        if (d.Holds(pos, "\0\0\xFF"sv)) {
+        if (d.Holds(pos, img::kLineRepeat)) {
             repeat = d.U8(pos + 3);
             pos += 4;
         }
@@ -68,17 +67,18 @@ std::optional<int> GemLines(const ByteView& d, const GemLayout& g, int lines) {
 
 std::optional<Finding> GemImg(Sample& s) {
     const ByteView& h = s.Head();
-    if (!h.Has(0, 16)) return {};
-    const uint16_t version = h.Be16(0), headerWords = h.Be16(2), planes = h.Be16(4), pattern = h.Be16(6);
-    const uint16_t width = h.Be16(12), height = h.Be16(14);
-    if (version < 1 || version > 2 || headerWords < 8 || headerWords > 64) return {};
+    if (!h.Has(0, 2 * img::kFixedWords)) return {};
+    const uint16_t version = h.Be16(img::kVersionAt), headerWords = h.Be16(img::kHeaderWordsAt);
+    const uint16_t planes = h.Be16(img::kPlanesAt), pattern = h.Be16(img::kPatternLengthAt);
+    const uint16_t width = h.Be16(img::kWidthAt), height = h.Be16(img::kHeightAt);
+    if (version < 1 || version > 2 || headerWords < img::kFixedWords || headerWords > 64) return {};
     if (headerWords > 9 && !h.Holds(16, "XIMG")) return {};
     if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return {};
     if (pattern < 1 || pattern > 8 || width == 0 || height == 0) return {};
 
     const int64_t data = 2 * int64_t{headerWords};
     const bool wholeFile = s.Size() - data <= static_cast<int64_t>(kLook);
-    const GemLayout layout{(width + 7) / 8, planes, pattern};
+    const GemLayout layout{static_cast<int>(img::RowBytes(width)), planes, pattern};
     auto lines = GemLines(s.Look(data, kLook), layout, height);
     if (!lines) return {};
     const std::string seen = "version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/fixed/msp_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -15,10 +16,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr uint16_t kMspKey1[] = {0x6144, 0x694C};  // "Da", "Li"
-constexpr uint16_t kMspKey2[] = {0x4D6E, 0x536E};  // "nM", "nS"
-constexpr int64_t kMspHeaderSize = 32;
-constexpr int kMspChecksumWords = 13;
+using msp::kChecksumWords;
 
 // What one stored row gives: the bytes it unpacks to, and whether its last
 // run passes the row's stored length.
@@ -46,7 +44,7 @@ MspRow WalkRow(BinaryFile& f, int64_t at, int64_t length) {
 }
 
 void CheckRows(check::CheckState& c, int64_t height, int64_t rowBytes) {
-    const int64_t mapAt = kMspHeaderSize, dataAt = mapAt + 2 * height;
+    const int64_t mapAt = msp::kHeaderSize, dataAt = mapAt + 2 * height;
     c.Claim({mapAt, 2 * height}, "Row map");
     if (!c.Need("the row map of " + check::Thousands(height) + " entries", mapAt, 2 * height)) return;
     std::vector<uint8_t> map(static_cast<size_t>(2 * height));  // inside the file, so bounded by it
@@ -90,25 +88,23 @@ void CheckRows(check::CheckState& c, int64_t height, int64_t rowBytes) {
 }  // namespace
 
 void MspCheck(check::CheckState& c) {
-    const auto h = ReadRecord<kMspHeaderSize>(c.s);
-    if (!c.Need("the 32-byte header", 0, kMspHeaderSize)) return;
-    const auto key1 = h.u16(0), key2 = h.u16(2), width = h.u16(4), height = h.u16(6);
-    int version = 0;
-    for (int v = 0; v < 2; ++v)
-        if (key1 == kMspKey1[v] && key2 == kMspKey2[v]) version = v + 1;
+    const auto h = ReadRecord<msp::kHeaderSize>(c.s);
+    if (!c.Need("the 32-byte header", 0, msp::kHeaderSize)) return;
+    const auto width = h.u16(msp::kWidthAt), height = h.u16(msp::kHeightAt);
+    const int version = msp::VersionOf(h.text(0, 4).value);
     if (version == 0)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "the key words spell neither DanM (version 1) nor LinS (version 2): not an MSP file",
               Span{0, 4});
 
     uint16_t sum = 0;
-    for (int word = 0; word < kMspChecksumWords; ++word) sum ^= h.u16(2 * word);
+    for (int word = 0; word < kChecksumWords; ++word) sum ^= h.u16(2 * word);
     if (sum != 0) {
-        const auto stored = h.u16(2 * (kMspChecksumWords - 1));
+        const auto stored = h.u16(2 * (kChecksumWords - 1));
         c.Add(check::Id::BadChecksum,
               "the header checksum is " + Hex(uint64_t{stored.value}) + ", not " + Hex(uint64_t{static_cast<uint16_t>(sum ^ stored)}) +
                   ", which makes the first 13 words XOR to 0",
-              {stored.span, Span{0, 2 * kMspChecksumWords}});
+              {stored.span, Span{0, 2 * kChecksumWords}});
     }
     for (const auto& side : {width, height})
         if (side == 0)
@@ -117,13 +113,13 @@ void MspCheck(check::CheckState& c) {
                   side.span);
     if (version == 0 || width == 0 || height == 0) return;
 
-    const int64_t rowBytes = (int64_t{width} + 7) / 8;
+    const int64_t rowBytes = msp::RowBytes(width);
     if (version == 2) return CheckRows(c, height, rowBytes);
     const int64_t size = rowBytes * height;
-    c.Claim({kMspHeaderSize, size}, "Pixel array");
+    c.Claim({msp::kHeaderSize, size}, "Pixel array");
     if (c.Need("the pixel array of " + check::Thousands(height) + " rows of " + check::Bytes(rowBytes),
-               kMspHeaderSize, size))
-        c.EndsAt(kMspHeaderSize + size);
+               msp::kHeaderSize, size))
+        c.EndsAt(msp::kHeaderSize + size);
 }
 
 }  // namespace quorvane

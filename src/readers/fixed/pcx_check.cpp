@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/pcx_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -14,14 +15,11 @@ namespace quorvane {
 
 namespace {
 
-constexpr uint8_t kPcxManufacturer = 10;
-constexpr uint8_t kPcxVersions[] = {0, 2, 3, 4, 5};
-constexpr uint8_t kPcxVgaVersion = 5;
-constexpr uint8_t kPcxPlain = 0, kPcxRunLength = 1;
+using namespace pcx;
+
 constexpr uint8_t kPcxRunMark = 0xC0;
 constexpr uint8_t kPcxPaletteMark = 0x0C;
 constexpr int64_t kPcxPaletteSize = 1 + 768;
-constexpr int16_t kPcxGreyPalette = 2;
 
 struct PcxLayout {
     uint8_t bits, planes;
@@ -42,7 +40,7 @@ struct PcxRuns {
 
 PcxRuns WalkRuns(BinaryFile& f, int64_t total, int64_t lineBytes) {
     PcxRuns r;
-    f.Seek(128 + 1);
+    f.Seek(kHeaderSize + 1);
     while (r.made < total && !f.AtEnd()) {  // ends with the picture or the file
         const uint8_t b = f.GetByte();
         if (b < kPcxRunMark) {
@@ -70,30 +68,31 @@ int ByteAt(check::CheckState& c, int64_t offset) {
 }  // namespace
 
 void PcxCheck(check::CheckState& c) {
-    const auto h = ReadRecord<128>(c.s);
-    if (!c.Need("the 128-byte header", 0, 128)) return;
-    const auto manufacturer = h.u8(0), version = h.u8(1), encoding = h.u8(2), bits = h.u8(3), planes = h.u8(65);
+    const auto h = ReadRecord<kHeaderSize>(c.s);
+    if (!c.Need("the 128-byte header", 0, kHeaderSize)) return;
+    const auto manufacturer = h.u8(kManufacturerAt), version = h.u8(kVersionAt), encoding = h.u8(kEncodingAt),
+               bits = h.u8(kBitsAt), planes = h.u8(kPlanesAt);
     // The window's edges and the line length are unsigned words: pictures up
     // to 65,535 pixels wide are real.
-    const auto xMin = h.u16(4), yMin = h.u16(6), xMax = h.u16(8), yMax = h.u16(10);
-    const auto lineBytes = h.u16(66);
-    const auto paletteType = h.i16(68);
+    const auto xMin = h.u16(kXMinAt), yMin = h.u16(kYMinAt), xMax = h.u16(kXMaxAt), yMax = h.u16(kYMaxAt);
+    const auto lineBytes = h.u16(kLineBytesAt);
+    const auto paletteType = h.i16(kPaletteTypeAt);
     const int64_t width = int64_t{xMax} - xMin + 1, height = int64_t{yMax} - yMin + 1;
 
-    if (manufacturer != kPcxManufacturer)
+    if (manufacturer != kManufacturer)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "the manufacturer byte is " + check::Thousands(manufacturer) + ", not 10: not a PCX file",
               manufacturer.span);
-    if (std::ranges::find(kPcxVersions, version.value) == std::end(kPcxVersions))
+    if (!IsVersion(version))
         c.Add(check::Id::BadValue, "version " + check::Thousands(version) + " is none of 0, 2, 3, 4 and 5",
               version.span);
-    if (encoding == kPcxPlain)
+    if (encoding == kPlain)
         c.Add(check::Id::BadValue, "encoding 0: the format knows only 1, run-length; taken as not compressed",
               encoding.span);
-    else if (encoding != kPcxRunLength)
+    else if (encoding != kRunLength)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "encoding " + check::Thousands(encoding) + " is not 1, run-length", encoding.span);
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
+    if (!IsBitsPerPlane(bits))
         c.Add(check::Id::BadValue, check::Severity::Error,
               check::Thousands(bits) + " bits a pixel is none of 1, 2, 4 and 8", bits.span);
     else if (std::ranges::none_of(kPcxLayouts, [&](PcxLayout l) { return l.bits == bits && l.planes == planes; }))
@@ -113,7 +112,7 @@ void PcxCheck(check::CheckState& c) {
               "the window's bottom edge " + check::Thousands(yMax) + " lies above its top edge " +
                   check::Thousands(yMin),
               {yMin.span, yMax.span});
-    const int64_t needed = (std::max<int64_t>(width, 0) * bits + 7) / 8;
+    const int64_t needed = LineBytesNeeded(std::max<int64_t>(width, 0), bits);
     if (lineBytes < needed)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "bytes per line " + check::Thousands(lineBytes) + " are too few for " + check::Thousands(width) +
@@ -127,18 +126,18 @@ void PcxCheck(check::CheckState& c) {
 
     const int64_t total = height * planes * lineBytes;
     const std::string lines = check::Thousands(height * planes) + " lines of " + check::Bytes(lineBytes);
-    int64_t end = 128 + total;
-    if (encoding == kPcxPlain) {
-        c.Claim({128, total}, "Pixel data");
-        if (!c.Need("the pixel data of " + lines, 128, total)) return;
+    int64_t end = kHeaderSize + total;
+    if (encoding == kPlain) {
+        c.Claim({kHeaderSize, total}, "Pixel data");
+        if (!c.Need("the pixel data of " + lines, kHeaderSize, total)) return;
     } else {
         const PcxRuns runs = WalkRuns(c.File(), total, lineBytes);
-        c.Claim({128, runs.end - 128}, "Run-length pixel data");
+        c.Claim({kHeaderSize, runs.end - kHeaderSize}, "Run-length pixel data");
         if (runs.cut) {
             c.Add(check::Id::Truncated,
                   "the run-length pixel data runs past the end of the file: it gives " + check::Bytes(runs.made) +
                       " of the " + check::Bytes(total) + " of " + lines,
-                  Span{128, c.Length() - 128});
+                  Span{kHeaderSize, c.Length() - kHeaderSize});
             return;
         }
         if (runs.crossing > 0)
@@ -151,12 +150,12 @@ void PcxCheck(check::CheckState& c) {
     }
 
     // The VGA palette follows the data; readers find it 769 bytes from the end.
-    const bool vga = version == kPcxVgaVersion && bits == 8 && planes == 1;
+    const bool vga = version == kVgaVersion && bits == 8 && planes == 1;
     const int64_t fromEnd = c.Length() - kPcxPaletteSize;
     int64_t palette = -1;
     // Version 5 writers add the palette whatever the depth; in older files one
     // the picture does not call for counts only when it ends the file.
-    const bool paletteVersion = version == kPcxVgaVersion;
+    const bool paletteVersion = version == kVgaVersion;
     const int64_t after = end + kPcxPaletteSize;
     if (ByteAt(c, end) == kPcxPaletteMark && (paletteVersion ? after <= c.Length() : after == c.Length()))
         palette = end;
@@ -168,7 +167,7 @@ void PcxCheck(check::CheckState& c) {
             return;
         }
         if (vga)
-            c.Add(check::Id::MissingStructure, paletteType == kPcxGreyPalette ? check::Severity::Warning
+            c.Add(check::Id::MissingStructure, paletteType == kGreyPalette ? check::Severity::Warning
                                                                                : check::Severity::Error,
                   "the VGA palette (0x0C and 768 bytes) that 256 colours call for is not after the pixel data",
                   Span{end, kPcxPaletteSize});

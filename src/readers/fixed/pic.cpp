@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/fixed/pic_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -15,7 +16,7 @@ namespace quorvane {
 namespace {
 
 // Display adapter modes by letter, 'A' first; D and J share a text.
-constexpr std::array<std::string_view, 15> kPicVideoModes = {
+constexpr std::array<std::string_view, pic::kLastVideo - pic::kFirstVideo + 1> kPicVideoModes = {
     "CGA 4 color",           // A
     "PCjr/Tandy 1000",       // B
     "CGA 2 color",           // C
@@ -33,12 +34,12 @@ constexpr std::array<std::string_view, 15> kPicVideoModes = {
     "VGA monochrome",        // O
 };
 
-constexpr std::array<std::string_view, 5> kPicPaletteTypes = {
+constexpr std::array<std::string_view, pic::kLastPaletteType + 1> kPicPaletteTypes = {
     "No palette", "One byte of color for a CGA border", "PCjr palette", "EGA palette", "VGA palette",
 };
 
 SpannedText VideoText(const Field<uint8_t>& letter) {
-    const int index = letter - 'A';  // upper case only
+    const int index = letter - pic::kFirstVideo;  // upper case only
     return {std::string(index >= 0 && index < std::ssize(kPicVideoModes) ? kPicVideoModes[index] : "Unknown"),
             letter.span};
 }
@@ -52,25 +53,24 @@ SpannedText PaletteText(const Field<int16_t>& type) {
 
 void PicInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
-    const auto h = ReadRecord<17>(s);  // PicHeader
+    const auto h = ReadRecord<pic::kHeaderSize>(s);  // PicHeader
     s.Files.CloseAll();
 
-    // Plane info: high nibble is planes less one, low nibble bits in one plane.
-    const auto planeInfo = h.u8(10);
-    const int planes = planeInfo / 16 + 1;
-    const int bitsPerPixel = planes * (planeInfo % 16);
+    const auto planeInfo = h.u8(pic::kPlaneInfoAt);
+    const int planes = pic::Planes(planeInfo);
+    const int bitsPerPixel = planes * pic::PlaneBits(planeInfo);
 
     AppendInfo(s, "Mark", Hex(h.u16(0)));
-    AppendInfo(s, "Width", Num(h.i16(2)));
-    AppendInfo(s, "Height", Num(h.i16(4)));
-    AppendInfo(s, "Top", Num(h.i16(8)));
-    AppendInfo(s, "Left", Num(h.i16(6)));
+    AppendInfo(s, "Width", Num(h.i16(pic::kWidthAt)));
+    AppendInfo(s, "Height", Num(h.i16(pic::kHeightAt)));
+    AppendInfo(s, "Top", Num(h.i16(pic::kTopAt)));
+    AppendInfo(s, "Left", Num(h.i16(pic::kLeftAt)));
     AppendInfo(s, "Bits per pixel", Num(bitsPerPixel), planeInfo.span);
     AppendInfo(s, "Color planes", Num(planes), planeInfo.span);
-    AppendInfo(s, "EMark", Num(h.u8(11)));
-    AppendInfo(s, "Video", VideoText(h.u8(12)));
-    AppendInfo(s, "Palette", PaletteText(h.i16(13)));
-    AppendInfo(s, "Palette size", Num(h.i16(15)));
+    AppendInfo(s, "EMark", Num(h.u8(pic::kNewHeaderMarkAt)));
+    AppendInfo(s, "Video", VideoText(h.u8(pic::kVideoAt)));
+    AppendInfo(s, "Palette", PaletteText(h.i16(pic::kPaletteTypeAt)));
+    AppendInfo(s, "Palette size", Num(h.i16(pic::kPaletteSizeAt)));
 }
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/pic_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -23,13 +24,7 @@ using check::Id;
 using check::Severity;
 using check::Thousands;
 
-constexpr uint16_t kMark = 0x1234;
-constexpr int64_t kHeader = 17;
-constexpr int64_t kOldHeader = 11;    // before the video mode and palette fields
-constexpr uint8_t kNewHeader = 0xFF;  // second mark of the 17-byte header
-constexpr int64_t kBlockHead = 5;
-constexpr int kLastPaletteType = 4;
-constexpr char kFirstVideo = 'A', kLastVideo = 'O';
+using namespace pic;
 
 struct Blocks {
     int64_t unpacked = 0;  // bytes the blocks give
@@ -49,7 +44,10 @@ int64_t BlockBytes(BinaryFile& f, int64_t from, int64_t end, uint8_t marker) {
             continue;
         }
         int64_t count = f.GetByte();
-        if (count == 0) count = f.GetByte() | f.GetByte() << 8;
+        if (count == 0) {  // a word count follows, low byte first
+            const int64_t low = f.GetByte();
+            count = low | int64_t{f.GetByte()} << 8;
+        }
         f.GetByte();  // the value
         if (f.Offset() > end) return -1;
         given += count;
@@ -65,14 +63,14 @@ Blocks WalkBlocks(check::CheckState& c, int64_t at, int count) {
     // A block moves on by at least its head, and stops at the end of the file.
     for (int i = 0; i < count; ++i) {
         const std::string name = "block " + Thousands(i + 1) + " of " + Thousands(count);
-        if (!c.Need(name + "'s head", at, kBlockHead)) {
+        if (!c.Need(name + "'s head", at, kBlockHeadSize)) {
             blocks.broken = true;
             break;
         }
         f.Seek(at + 1);
-        const auto head = ReadRecord<kBlockHead>(c.s);
+        const auto head = ReadRecord<kBlockHeadSize>(c.s);
         const int64_t packed = head.u16(0);
-        if (packed < kBlockHead) {
+        if (packed < kBlockHeadSize) {
             c.Add(Id::BadData, name + " at " + At(at) + " gives its size as " + Bytes(packed) +
                                    ", less than its own 5-byte head: the blocks cannot be followed from here",
                   head.u16(0).span);
@@ -84,7 +82,7 @@ Blocks WalkBlocks(check::CheckState& c, int64_t at, int count) {
             break;
         }
         c.Claim(Span{at, packed}, "Packed block");
-        const int64_t given = BlockBytes(f, at + kBlockHead, at + packed, head.u8(4));
+        const int64_t given = BlockBytes(f, at + kBlockHeadSize, at + packed, head.u8(4));
         if (given < 0)
             c.Add(Id::BadData, Severity::Warning, name + " at " + At(at) + " ends inside a run", Span{at, packed});
         else if (given != head.u16(2) && wrongSizes++ == 0)
@@ -105,31 +103,35 @@ Blocks WalkBlocks(check::CheckState& c, int64_t at, int count) {
 
 void PicCheck(check::CheckState& c) {
     c.File().Seek(1);
-    const auto h = ReadRecord<kHeader>(c.s);
-    if (!c.Need("the header", 0, kOldHeader)) return;
+    const auto h = ReadRecord<kHeaderSize>(c.s);
+    if (!c.Need("the header", 0, kOldHeaderSize)) return;
     if (h.u16(0) != kMark) {
         c.Add(Id::BadValue, Severity::Error,
               "the mark is 0x" + Hex(h.u16(0).value) + ", not 0x1234: no PC Paint picture",
               h.u16(0).span);
         return;
     }
-    const int64_t width = h.i16(2), height = h.i16(4);
-    const int planes = h.u8(10) / 16 + 1, bits = h.u8(10) % 16;
+    const auto widthField = h.i16(kWidthAt), heightField = h.i16(kHeightAt);
+    const auto planeInfo = h.u8(kPlaneInfoAt);
+    const int64_t width = widthField, height = heightField;
+    const int planes = Planes(planeInfo), bits = PlaneBits(planeInfo);
     if (width <= 0 || height <= 0)
         c.Add(Id::BadValue, "the picture is " + Thousands(width) + " × " + Thousands(height) + " pixels",
-              Spans{h.i16(2).span, h.i16(4).span});
+              Spans{widthField.span, heightField.span});
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
-        c.Add(Id::BadValue, "a plane has " + Thousands(bits) + " bits a pixel, not 1, 2, 4 or 8", h.u8(10).span);
+        c.Add(Id::BadValue, "a plane has " + Thousands(bits) + " bits a pixel, not 1, 2, 4 or 8", planeInfo.span);
 
-    int64_t at = kOldHeader;
-    if (h.u8(11) == kNewHeader) {
-        if (!c.Need("the header", 0, kHeader)) return;
-        if (h.u8(12) < kFirstVideo || h.u8(12) > kLastVideo)
-            c.Add(Id::BadValue, "the video mode is not one of the letters A to O", h.u8(12).span);
-        if (h.i16(13) < 0 || h.i16(13) > kLastPaletteType)
-            c.Add(Id::BadValue, "the palette type is " + Thousands(h.i16(13)) + ", not 0 to 4", h.i16(13).span);
-        const int64_t palette = h.u16(15);
-        at = kHeader;
+    int64_t at = kOldHeaderSize;
+    if (h.u8(kNewHeaderMarkAt) == kNewHeaderMark) {
+        if (!c.Need("the header", 0, kHeaderSize)) return;
+        const auto video = h.u8(kVideoAt);
+        const auto paletteType = h.i16(kPaletteTypeAt);
+        if (video < kFirstVideo || video > kLastVideo)
+            c.Add(Id::BadValue, "the video mode is not one of the letters A to O", video.span);
+        if (paletteType < 0 || paletteType > kLastPaletteType)
+            c.Add(Id::BadValue, "the palette type is " + Thousands(paletteType) + ", not 0 to 4", paletteType.span);
+        const int64_t palette = h.u16(kPaletteSizeAt);
+        at = kHeaderSize;
         if (!c.Need("the palette", at, palette)) return;
         c.Claim(Span{at, palette}, "Palette");
         at += palette;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/pic_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
@@ -15,9 +16,9 @@ namespace {
 bool BlocksFit(Sample& s, int64_t at, uint16_t count) {
     const ByteView d = s.Look(at, kLook);
     size_t pos = 0;
-    for (uint16_t block = 0; block < count && d.Has(pos, 5); ++block) {
+    for (uint16_t block = 0; block < count && d.Has(pos, pic::kBlockHeadSize); ++block) {
         const uint16_t size = d.Le16(pos), unpacked = d.Le16(pos + 2);
-        if (size < 5 || unpacked == 0 || at + static_cast<int64_t>(pos) + size > s.Size()) return false;
+        if (size < pic::kBlockHeadSize || unpacked == 0 || at + static_cast<int64_t>(pos) + size > s.Size()) return false;
         pos += size;
     }
     return pos > 0;
@@ -27,16 +28,21 @@ bool BlocksFit(Sample& s, int64_t at, uint16_t count) {
 
 std::optional<Finding> PcPaintPic(Sample& s) {
     const ByteView& h = s.Head();
-    if (!h.Has(0, 17) || h.Le16(0) != 0x1234 || h.U8(11) != 0xFF) return {};
-    const uint16_t width = h.Le16(2), height = h.Le16(4), paletteType = h.Le16(13), paletteSize = h.Le16(15);
-    const uint8_t planeInfo = h.U8(10), bits = planeInfo & 15, planes = (planeInfo >> 4) + 1, video = h.U8(12);
+    if (!h.Has(0, pic::kHeaderSize) || h.Le16(0) != pic::kMark || h.U8(pic::kNewHeaderMarkAt) != pic::kNewHeaderMark)
+        return {};
+    const uint16_t width = h.Le16(pic::kWidthAt), height = h.Le16(pic::kHeightAt);
+    const uint16_t paletteType = h.Le16(pic::kPaletteTypeAt), paletteSize = h.Le16(pic::kPaletteSizeAt);
+    const uint8_t planeInfo = h.U8(pic::kPlaneInfoAt), video = h.U8(pic::kVideoAt);
+    const int bits = pic::PlaneBits(planeInfo), planes = pic::Planes(planeInfo);
     if (width == 0 || height == 0 || !OneOf(bits, 1, 2, 4, 8) || bits * planes > 8) return {};
-    if ((video != 0 && (video < 'A' || video > 'O')) || paletteType > 4 || paletteSize > 768) return {};
+    if ((video != 0 && (video < pic::kFirstVideo || video > pic::kLastVideo)) || paletteType > pic::kLastPaletteType ||
+        paletteSize > 768)
+        return {};
     if ((paletteType == 0) != (paletteSize == 0)) return {};
 
     // The palette is followed by the number of blocks; with none the picture
     // is stored unpacked and fills the rest of the file.
-    const int64_t blocks = 17 + int64_t{paletteSize};
+    const int64_t blocks = pic::kHeaderSize + paletteSize;
     const std::string seen = "mark 1234, second mark FF, " + Size(width, height);
     const uint16_t count = s.Look(blocks, 2).Le16(0);
     if (s.Size() < blocks + 2) return {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "readers/fixed/ras_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/name_table.h"
@@ -14,19 +15,19 @@ namespace {
 
 // "Old" keeps its four trailing blanks.
 constexpr Named<int32_t> kRasTypes[] = {
-    {0, "Old    "},
-    {1, "Standard"},
-    {2, "Byte-encoded"},
-    {3, "RGB format"},
-    {4, "TIFF format"},
-    {5, "IFF format"},
+    {ras::kOld, "Old    "},
+    {ras::kStandard, "Standard"},
+    {ras::kByteEncoded, "Byte-encoded"},
+    {ras::kRgb, "RGB format"},
+    {ras::kTiff, "TIFF format"},
+    {ras::kIff, "IFF format"},
     {-1, "Experimental"},
 };
 
 constexpr Named<int32_t> kRasColorMapTypes[] = {
-    {0, "No color map"},
-    {1, "RGB color map"},
-    {2, "Raw color map"},
+    {ras::kMapNone, "No color map"},
+    {ras::kMapRgb, "RGB color map"},
+    {ras::kMapRaw, "Raw color map"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/ras_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -13,17 +14,12 @@ namespace quorvane {
 
 namespace {
 
-constexpr uint32_t kRasMagic = 0x59A66A95;
-constexpr int32_t kRasOld = 0, kRasByteEncoded = 2;
-constexpr uint8_t kRasEscape = 0x80;
+using namespace ras;
+
 constexpr int64_t kRasSizeBound = int64_t{1} << 60;  // beyond any file: sizes saturate here
 
-// The types whose pixels are rows as the header gives them; the others hold
-// a TIFF or IFF picture, or an experimental one, of `length` bytes.
-constexpr int32_t kRasRowTypes[] = {0, 1, 2, 3};
-constexpr int32_t kRasForeignTypes[] = {4, 5, 0xFFFF};
+// The foreign types hold a picture of `length` bytes.
 constexpr int32_t kRasDepths[] = {1, 8, 24, 32};
-constexpr int32_t kRasMapNone = 0, kRasMapRgb = 1, kRasMapRaw = 2;
 
 bool In(const auto& list, int32_t v) { return std::find(std::begin(list), std::end(list), v) != std::end(list); }
 
@@ -43,7 +39,7 @@ RasRuns WalkRuns(BinaryFile& f, int64_t start, int64_t picture) {
     f.Seek(start + 1);
     while (r.made < picture && !f.AtEnd()) {  // ends with the picture or the file
         const int64_t from = f.Offset();
-        const int64_t literal = f.SkipUntil(kRasEscape);
+        const int64_t literal = f.SkipUntil(kEscape);
         if (r.made + literal >= picture) {
             r.end = from + (picture - r.made);
             r.made = picture;
@@ -69,13 +65,14 @@ RasRuns WalkRuns(BinaryFile& f, int64_t start, int64_t picture) {
 }  // namespace
 
 void RasCheck(check::CheckState& c) {
-    const auto h = ReadRecord<32>(c.s);
-    if (!c.Need("the 32-byte header", 0, 32)) return;
+    const auto h = ReadRecord<kHeaderSize>(c.s);
+    if (!c.Need("the 32-byte header", 0, kHeaderSize)) return;
     const auto magic = h.u32be(0);
-    const auto width = h.i32be(4), height = h.i32be(8), depth = h.i32be(12), length = h.i32be(16);
-    const auto type = h.i32be(20), mapType = h.i32be(24), mapLength = h.i32be(28);
+    const auto width = h.i32be(kWidthAt), height = h.i32be(kHeightAt), depth = h.i32be(kDepthAt),
+               length = h.i32be(kLengthAt);
+    const auto type = h.i32be(kTypeAt), mapType = h.i32be(kMapTypeAt), mapLength = h.i32be(kMapLengthAt);
 
-    if (magic != kRasMagic)
+    if (magic != kMagic)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "the magic number is " + Hex(uint64_t{magic.value}) + ", not 59A66A95: not a Sun raster file", magic.span);
     for (const auto& side : {width, height})
@@ -87,11 +84,11 @@ void RasCheck(check::CheckState& c) {
     if (!In(kRasDepths, depth))
         c.Add(check::Id::BadValue, check::Severity::Error,
               Number(depth) + " bits a pixel is none of 1, 8, 24 and 32", depth.span);
-    const bool foreign = In(kRasForeignTypes, type);
+    const bool foreign = In(kForeignTypes, type);
     if (foreign)
         c.Add(check::Id::NotWalked, "type " + Number(type) + " holds a picture of another format, not walked",
               type.span);
-    else if (!In(kRasRowTypes, type))
+    else if (!IsType(type))
         c.Add(check::Id::BadValue, check::Severity::Error,
               "type " + Number(type) + " is not a Sun raster type (0 to 5, or FFFF)", type.span);
 
@@ -100,36 +97,36 @@ void RasCheck(check::CheckState& c) {
     if (mapLength < 0)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "the colour map length is negative: " + Number(mapLength), mapLength.span);
-    if (mapType != kRasMapNone && mapType != kRasMapRgb && mapType != kRasMapRaw)
+    if (mapType != kMapNone && mapType != kMapRgb && mapType != kMapRaw)
         c.Add(check::Id::BadValue, check::Severity::Error,
               "colour map type " + Number(mapType) + " is none of 0 (none), 1 (RGB) and 2 (raw)", mapType.span);
-    if (mapType == kRasMapNone && mapLength != 0)
+    if (mapType == kMapNone && mapLength != 0)
         c.Add(check::Id::BadValue,
               "the colour map type says there is none, but its length is " + check::Bytes(mapLength),
               {mapLength.span, mapType.span});
-    if (mapType == kRasMapRgb && mapLength % 3 != 0)
+    if (mapType == kMapRgb && mapLength % 3 != 0)
         c.Add(check::Id::BadValue,
               "an RGB colour map of " + check::Bytes(mapLength) + " is not three equal planes", mapLength.span);
-    if (mapType == kRasMapRgb && depth >= 1 && depth <= 8 && mapLength / 3 > (1 << depth))
+    if (mapType == kMapRgb && depth >= 1 && depth <= 8 && mapLength / 3 > (1 << depth))
         c.Add(check::Id::BadValue,
               "the colour map has " + Number(mapLength / 3) + " entries, more than " + Number(depth) +
                   " bits a pixel can choose from",
               mapLength.span);
-    c.Claim({32, mapBytes}, "Colour map");
-    if (!c.Need("the colour map", 32, mapBytes)) return;
+    c.Claim({kHeaderSize, mapBytes}, "Colour map");
+    if (!c.Need("the colour map", kHeaderSize, mapBytes)) return;
 
-    const int64_t start = 32 + mapBytes;
+    const int64_t start = kHeaderSize + mapBytes;
     if (foreign) {
         if (c.Need("the embedded picture", start, std::max<int32_t>(length, 0))) c.EndsAt(start + length);
         return;
     }
-    if (width <= 0 || height <= 0 || depth <= 0 || !In(kRasRowTypes, type)) return;
+    if (width <= 0 || height <= 0 || depth <= 0 || !In(kRowTypes, type)) return;
 
-    const int64_t rowBytes = (int64_t{width} * depth + 15) / 16 * 2;
+    const int64_t rowBytes = RowBytes(width, depth);
     const int64_t picture = rowBytes > kRasSizeBound / height ? kRasSizeBound : rowBytes * height;
     const std::string rows = Number(height) + " rows of " + check::Bytes(rowBytes);
-    if (type != kRasByteEncoded) {
-        if (length != picture && !(type == kRasOld && length == 0))
+    if (type != kByteEncoded) {
+        if (length != picture && !(type == kOld && length == 0))
             c.Add(check::Id::LengthMismatch,
                   "the image size field says " + check::Bytes(length) + ", the picture takes " +
                       check::Bytes(picture) + " (" + rows + ")",

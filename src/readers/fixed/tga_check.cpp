@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/fixed/tga_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -15,24 +16,11 @@ namespace quorvane {
 
 namespace {
 
-using namespace std::string_view_literals;
+using namespace tga;
 
-struct TgaType {
-    uint8_t code;
-    bool mapped, grey, runLength;
-};
-constexpr TgaType kTgaTypes[] = {
-    {1, true, false, false}, {2, false, false, false}, {3, false, true, false},
-    {9, true, false, true},  {10, false, false, true}, {11, false, true, true},
-};
 constexpr uint8_t kTgaNoImage = 0;
 constexpr uint8_t kTgaHuffmanTypes[] = {32, 33};  // Huffman and quadtree coded, rarely met
-constexpr uint8_t kTgaMapBits[] = {15, 16, 24, 32};
-constexpr uint8_t kTgaTrueColourBits[] = {15, 16, 24, 32};
-constexpr uint8_t kTgaInterleave = 0xC0;  // descriptor bits of version 1 only
 
-constexpr std::string_view kTgaSignature = "TRUEVISION-XFILE.\0"sv;
-constexpr int64_t kTgaFooterSize = 26;
 constexpr int64_t kTgaExtensionSize = 495;
 constexpr int64_t kTgaColourCorrectionSize = 256 * 4 * 2;
 
@@ -58,9 +46,9 @@ TgaPackets WalkPackets(BinaryFile& f, int64_t start, int64_t pixels, int64_t wid
     f.Seek(start + 1);
     while (p.made < pixels && !f.AtEnd()) {  // ends with the picture or the file
         const uint8_t head = f.GetByte();
-        const int64_t count = (head & 0x7F) + 1;
+        const int64_t count = PacketPixels(head);
         if (p.made % width + count > width && p.crossing++ == 0) p.firstCrossing = f.Offset() - 1;
-        f.Skip(head & 0x80 ? pixelBytes : count * pixelBytes);
+        f.Skip(head & kRunPacket ? pixelBytes : count * pixelBytes);
         p.made += count;
     }
     p.end = f.Offset();
@@ -70,13 +58,14 @@ TgaPackets WalkPackets(BinaryFile& f, int64_t start, int64_t pixels, int64_t wid
 // The footer's place: the last 26 bytes, or, when bytes were added after it,
 // the first signature found after the pixel data. -1 without one.
 int64_t FindFooter(check::CheckState& c, int64_t from) {
-    const int64_t last = c.Length() - kTgaFooterSize;
-    if (last >= from && RecordAt<18>(c, last + 8).text(0, 18).value == kTgaSignature) return last;
+    const int64_t last = c.Length() - kFooterSize;
+    if (last >= from && RecordAt<kSignature.size()>(c, last + kSignatureAt).text(0, kSignature.size()).value == kSignature)
+        return last;
     BinaryFile& f = c.File();
-    f.Seek(from + 8 + 1);
+    f.Seek(from + kSignatureAt + 1);
     while (f.SkipUntil('T'), !f.AtEnd()) {  // the position only grows, to the end of the file
         const int64_t at = f.Offset();
-        if (RecordAt<18>(c, at).text(0, 18).value == kTgaSignature) return at - 8;
+        if (RecordAt<kSignature.size()>(c, at).text(0, kSignature.size()).value == kSignature) return at - kSignatureAt;
         f.Seek(at + 2);
     }
     return -1;
@@ -127,15 +116,14 @@ void CheckDeveloperArea(check::CheckState& c, Field<uint32_t> at, int64_t pixels
 }  // namespace
 
 void TgaCheck(check::CheckState& c) {
-    const auto h = ReadRecord<18>(c.s);
-    if (!c.Need("the 18-byte header", 0, 18)) return;
-    const auto idLength = h.u8(0), mapType = h.u8(1), typeCode = h.u8(2), mapBits = h.u8(7);
-    const auto depth = h.u8(16), descriptor = h.u8(17);
-    const auto mapLength = h.u16(5), width = h.u16(12), height = h.u16(14);
+    const auto h = ReadRecord<kHeaderSize>(c.s);
+    if (!c.Need("the 18-byte header", 0, kHeaderSize)) return;
+    const auto idLength = h.u8(kIdLengthAt), mapType = h.u8(kMapTypeAt), typeCode = h.u8(kImageTypeAt),
+               mapBits = h.u8(kMapBitsAt);
+    const auto depth = h.u8(kDepthAt), descriptor = h.u8(kDescriptorAt);
+    const auto mapLength = h.u16(kMapLengthAt), width = h.u16(kWidthAt), height = h.u16(kHeightAt);
 
-    const TgaType* type = nullptr;
-    for (const TgaType& t : kTgaTypes)
-        if (t.code == typeCode) type = &t;
+    const ImageType* type = FindImageType(typeCode);
     if (!type && typeCode != kTgaNoImage) {
         if (In(kTgaHuffmanTypes, typeCode))
             c.Add(check::Id::NotWalked, "image type " + check::Thousands(typeCode) + " (Huffman coded) is not walked",
@@ -155,10 +143,10 @@ void TgaCheck(check::CheckState& c) {
         c.Add(check::Id::BadValue,
               "the colour map type says there is none, but its length is " + check::Thousands(mapLength),
               {mapLength.span, mapType.span});
-    if (mapType == 1 && !In(kTgaMapBits, mapBits))
+    if (mapType == 1 && !IsColourBits(mapBits))
         c.Add(check::Id::BadValue,
               check::Thousands(mapBits) + " bits a colour map entry is none of 15, 16, 24 and 32", mapBits.span);
-    if (type && !(type->mapped || type->grey ? depth == 8 || depth == 16 : In(kTgaTrueColourBits, depth)))
+    if (type && !DepthFits(*type, depth))
         c.Add(check::Id::BadValue, check::Severity::Error,
               check::Thousands(depth) + " bits a pixel do not go with image type " + check::Thousands(typeCode),
               {depth.span, typeCode.span});
@@ -167,20 +155,21 @@ void TgaCheck(check::CheckState& c) {
                                                                check::Thousands(width) + " x " +
                                                                check::Thousands(height),
               {width.span, height.span});
-    if (descriptor & kTgaInterleave)
+    if (descriptor & kInterleave)
         c.Add(check::Id::BadValue, "the image descriptor sets bits 6 and 7, which version 2 leaves 0",
               descriptor.span);
 
-    c.Claim({18, idLength}, "Image ID");
-    if (!c.Need("the image ID", 18, idLength)) return;
-    const int64_t mapBytes = mapType == 1 ? int64_t{mapLength} * ((mapBits + 7) / 8) : 0;
-    c.Claim({18 + idLength, mapBytes}, "Colour map");
-    if (!c.Need("the colour map of " + check::Thousands(mapLength) + " entries", 18 + idLength, mapBytes)) return;
+    c.Claim({kHeaderSize, idLength}, "Image ID");
+    if (!c.Need("the image ID", kHeaderSize, idLength)) return;
+    const int64_t mapAt = kHeaderSize + idLength;
+    const int64_t mapBytes = mapType == 1 ? mapLength * BytesFor(mapBits) : 0;
+    c.Claim({mapAt, mapBytes}, "Colour map");
+    if (!c.Need("the colour map of " + check::Thousands(mapLength) + " entries", mapAt, mapBytes)) return;
 
-    const int64_t start = 18 + idLength + mapBytes;
+    const int64_t start = mapAt + mapBytes;
     if (!type && typeCode != kTgaNoImage) return;
     const int64_t pixels = type ? int64_t{width} * height : 0;
-    const int64_t pixelBytes = (depth + 7) / 8;
+    const int64_t pixelBytes = BytesFor(depth);
     const std::string picture = check::Thousands(width) + " x " + check::Thousands(height) + " pixels";
     int64_t end = start + pixels * pixelBytes;
     if (type && type->runLength && pixels > 0) {
@@ -215,12 +204,12 @@ void TgaCheck(check::CheckState& c) {
         return;
     }
     // Its signature's last byte is a zero, which a read past the end also gives.
-    if (!c.Need("the footer", footer, kTgaFooterSize)) return;
+    if (!c.Need("the footer", footer, kFooterSize)) return;
     const auto f = RecordAt<8>(c, footer);
-    c.Claim({footer, kTgaFooterSize}, "Footer");
+    c.Claim({footer, kFooterSize}, "Footer");
     if (f.u32(0) != 0) CheckExtension(c, f.u32(0), end, footer, height, pixelBytes);
     if (f.u32(4) != 0) CheckDeveloperArea(c, f.u32(4), end);
-    c.EndsAt(footer + kTgaFooterSize);
+    c.EndsAt(footer + kFooterSize);
 }
 
 }  // namespace quorvane

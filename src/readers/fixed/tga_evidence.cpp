@@ -1,29 +1,29 @@
 // SPDX-License-Identifier: Apache-2.0
 // Targa: a header in range, and a size or run-length packets that fill the
 // picture; a TRUEVISION-XFILE footer.
+#include <iterator>
 #include <string>
 
+#include "readers/fixed/tga_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
 
-using namespace std::string_view_literals;
-
 namespace {
 
-bool TargaDepthFits(uint8_t type, uint8_t depth) {
-    // Colour-mapped and grey pictures take 8 or 16 bits, true colour 15 to 32.
-    return (type & 7) == 2 ? OneOf(depth, 15, 16, 24, 32) : OneOf(depth, 8, 16);
-}
-
 bool TargaHeaderFits(const ByteView& h) {
-    const uint8_t mapType = h.U8(1), type = h.U8(2), mapBits = h.U8(7), descriptor = h.U8(17);
-    if (!h.Has(0, 18) || mapType > 1 || !OneOf(type, 1, 2, 3, 9, 10, 11)) return false;
-    if (h.Le16(12) == 0 || h.Le16(14) == 0 || !TargaDepthFits(type, h.U8(16)) || (descriptor & 0xC0)) return false;
-    if ((type & 7) == 1 && mapType != 1) return false;
+    const uint8_t mapType = h.U8(tga::kMapTypeAt), mapBits = h.U8(tga::kMapBitsAt);
+    const uint8_t descriptor = h.U8(tga::kDescriptorAt);
+    const tga::ImageType* type = tga::FindImageType(h.U8(tga::kImageTypeAt));
+    if (!h.Has(0, tga::kHeaderSize) || mapType > 1 || !type) return false;
+    if (h.Le16(tga::kWidthAt) == 0 || h.Le16(tga::kHeightAt) == 0 || !tga::DepthFits(*type, h.U8(tga::kDepthAt)) ||
+        (descriptor & tga::kInterleave))
+        return false;
+    if (type->mapped && mapType != 1) return false;
     // Without a colour map its fields stay 0, but for an entry size some writers fill in.
-    if (mapType == 0) return h.Le16(3) == 0 && h.Le16(5) == 0 && OneOf(mapBits, 0, 15, 16, 24, 32);
-    return h.Le16(5) > 0 && OneOf(mapBits, 15, 16, 24, 32);
+    const uint16_t mapLength = h.Le16(tga::kMapLengthAt);
+    if (mapType == 0) return h.Le16(tga::kMapFirstAt) == 0 && mapLength == 0 && (mapBits == 0 || tga::IsColourBits(mapBits));
+    return mapLength > 0 && tga::IsColourBits(mapBits);
 }
 
 // Walks run-length packets over `data`; true when they fill `pixels`
@@ -32,8 +32,8 @@ bool TargaPacketsFill(const ByteView& data, int64_t pixels, size_t pixelBytes) {
     size_t pos = 0;
     while (pixels > 0 && pos < data.size()) {
         const uint8_t head = data.U8(pos);
-        const int count = (head & 0x7F) + 1;
-        pos += 1 + (head & 0x80 ? pixelBytes : pixelBytes * count);
+        const int64_t count = tga::PacketPixels(head);
+        pos += 1 + (head & tga::kRunPacket ? pixelBytes : pixelBytes * count);
         pixels -= count;
     }
     return pixels == 0 && pos == data.size();
@@ -44,16 +44,19 @@ bool TargaPacketsFill(const ByteView& data, int64_t pixels, size_t pixelBytes) {
 std::optional<Finding> Targa(Sample& s) {
     const ByteView& h = s.Head();
     if (!TargaHeaderFits(h)) return {};
-    const uint16_t width = h.Le16(12), height = h.Le16(14);
-    const uint8_t type = h.U8(2), depth = h.U8(16);
-    const int64_t data = 18 + h.U8(0) + int64_t{h.Le16(5)} * ((h.U8(7) + 7) / 8) * h.U8(1);
+    const uint16_t width = h.Le16(tga::kWidthAt), height = h.Le16(tga::kHeightAt);
+    const uint8_t type = h.U8(tga::kImageTypeAt), depth = h.U8(tga::kDepthAt);
+    const int64_t map = h.U8(tga::kMapTypeAt) * h.Le16(tga::kMapLengthAt) * tga::BytesFor(h.U8(tga::kMapBitsAt));
+    const int64_t data = tga::kHeaderSize + h.U8(tga::kIdLengthAt) + map;
     const std::string seen = "image type " + Num(type) + ", " + Size(width, height) + ", " + Count(depth, "bit");
-    if (s.Size() >= data + 26 && s.Look(s.Size() - 18, 18).Holds(0, "TRUEVISION-XFILE.\0"sv))
+    const int64_t signatureSize = std::ssize(tga::kSignature);
+    if (s.Size() >= data + tga::kFooterSize &&
+        s.Look(s.Size() - signatureSize, signatureSize).Holds(0, tga::kSignature))
         return Finding{Confidence::High, seen + ", TRUEVISION-XFILE footer"};
 
-    const size_t pixelBytes = (depth + 7) / 8;
+    const size_t pixelBytes = tga::BytesFor(depth);
     const int64_t pixels = int64_t{width} * height;
-    if (type < 8) {
+    if (!tga::FindImageType(type)->runLength) {
         if (s.Size() != data + pixels * static_cast<int64_t>(pixelBytes)) return {};
         return Fits(seen + ", size fits");
     }

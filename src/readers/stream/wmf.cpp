@@ -5,6 +5,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/wmf_layout.h"
 #include "shell/format.h"
 #include "shell/name_table.h"
 #include "shell/record.h"
@@ -13,37 +14,36 @@ namespace quorvane {
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-
-constexpr Named<int16_t> kTypes[] = {{1, "Memory metafile"}, {2, "Disk metafile"}};
-constexpr Named<int16_t> kVersions[] = {{0x0300, "Supports DIB format"}, {0x0100, "No DIB support"}};
+constexpr Named<int16_t> kTypes[] = {{wmf::kMemoryMetafile, "Memory metafile"}, {wmf::kDiskMetafile, "Disk metafile"}};
+constexpr Named<int16_t> kVersions[] = {{wmf::kDibVersion, "Supports DIB format"},
+                                        {wmf::kNoDibVersion, "No DIB support"}};
 
 }  // namespace
 
 void WmfInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
-    const auto placeable = ReadRecord<22>(s);  // WmfPlaceableHeader
+    const auto placeable = ReadRecord<wmf::kPlaceableSize>(s);  // WmfPlaceableHeader
     const auto key = placeable.u32(0);
-    const bool keyFound = key == kPlaceableKey;
+    const bool keyFound = key == wmf::kPlaceableKey;
     if (!keyFound) s.File()->Seek(1);
-    const auto meta = ReadRecord<18>(s);  // WmfMetaHeader
+    const auto meta = ReadRecord<wmf::kMetaHeaderSize>(s);  // WmfMetaHeader
     CloseFile(s);
 
     if (keyFound) {
         AppendBare(s, "File header found", key.span);
-        AppendInfo(s, "Left", Num(placeable.i16(6)));
-        AppendInfo(s, "Top", Num(placeable.i16(8)));
-        AppendInfo(s, "Right", Num(placeable.i16(10)));
-        AppendInfo(s, "Bottom", Num(placeable.i16(12)));
-        AppendInfo(s, "Units per inch", Num(placeable.i16(14)));
+        AppendInfo(s, "Left", Num(placeable.i16(wmf::kLeftAt)));
+        AppendInfo(s, "Top", Num(placeable.i16(wmf::kTopAt)));
+        AppendInfo(s, "Right", Num(placeable.i16(wmf::kRightAt)));
+        AppendInfo(s, "Bottom", Num(placeable.i16(wmf::kBottomAt)));
+        AppendInfo(s, "Units per inch", Num(placeable.i16(wmf::kUnitsPerInchAt)));
     }
-    AppendInfo(s, "Type", NameOr(kTypes, meta.i16(0), "Unknown"));
-    AppendInfo(s, "Header size", Num(meta.i16(2)));
-    AppendInfo(s, "Version", NameOr(kVersions, meta.i16(4), "Unknown"));
-    AppendInfo(s, "Size", Num(meta.i32(6)));
-    AppendInfo(s, "Number of objects", Num(meta.i16(10)));
-    AppendInfo(s, "Max record", Num(meta.i32(12)));
-    AppendInfo(s, "Num. of parameters", Num(meta.i16(16)));
+    AppendInfo(s, "Type", NameOr(kTypes, meta.i16(wmf::kTypeAt), "Unknown"));
+    AppendInfo(s, "Header size", Num(meta.i16(wmf::kHeaderWordsAt)));
+    AppendInfo(s, "Version", NameOr(kVersions, meta.i16(wmf::kVersionAt), "Unknown"));
+    AppendInfo(s, "Size", Num(meta.i32(wmf::kSizeAt)));
+    AppendInfo(s, "Number of objects", Num(meta.i16(wmf::kObjectsAt)));
+    AppendInfo(s, "Max record", Num(meta.i32(wmf::kMaxRecordAt)));
+    AppendInfo(s, "Num. of parameters", Num(meta.i16(wmf::kParametersAt)));
 }
 
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/wmf_layout.h"
 #include "shell/check.h"
 #include "shell/record.h"
 
@@ -22,15 +23,7 @@ using check::Id;
 using check::Severity;
 using check::Thousands;
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr int64_t kPlaceableSize = 22;
-constexpr int64_t kMetaHeaderSize = 18;
-constexpr int64_t kMetaHeaderWords = kMetaHeaderSize / 2;
-constexpr int64_t kRecordHeadWords = 3;  // the size (two words) and the function
-constexpr uint16_t kClosingFunction = 0x0000;
-
-constexpr std::array<int16_t, 2> kTypes = {1, 2};
-constexpr std::array<int16_t, 2> kVersions = {0x0100, 0x0300};
+using namespace wmf;
 
 // Records that make an object, which takes a place in the object table.
 constexpr std::array<uint16_t, 7> kCreates = {0x00F7, 0x01F9, 0x02FA, 0x02FB, 0x02FC, 0x06FF, 0x0142};
@@ -49,17 +42,20 @@ void CheckPlaceable(check::CheckState& c) {
     const auto h = ReadRecord<kPlaceableSize>(c.s);
     c.Claim(h.Where(0, kPlaceableSize), "Placeable header");
     uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2) sum ^= h.u16(i);
-    if (sum != h.u16(20))
+    for (int i = 0; i < kChecksumAt; i += 2) sum ^= h.u16(i);
+    const auto checksum = h.u16(kChecksumAt);
+    if (sum != checksum)
         c.Add(Id::BadChecksum,
-              "the placeable header's checksum is " + At(h.u16(20)) + ", its first ten words give " + At(sum),
-              {h.u16(20).span, h.Where(0, 20)});
-    if (h.i16(14) == 0) c.Add(Id::BadValue, "the placeable header gives 0 units per inch", h.i16(14).span);
-    if (h.i16(10) <= h.i16(6) || h.i16(12) <= h.i16(8))
+              "the placeable header's checksum is " + At(checksum) + ", its first ten words give " + At(sum),
+              {checksum.span, h.Where(0, kChecksumAt)});
+    const auto units = h.i16(kUnitsPerInchAt);
+    if (units == 0) c.Add(Id::BadValue, "the placeable header gives 0 units per inch", units.span);
+    const auto left = h.i16(kLeftAt), top = h.i16(kTopAt), right = h.i16(kRightAt), bottom = h.i16(kBottomAt);
+    if (right <= left || bottom <= top)
         c.Add(Id::BadValue,
-              "the bounding box from (" + Thousands(h.i16(6)) + ", " + Thousands(h.i16(8)) + ") to (" +
-                  Thousands(h.i16(10)) + ", " + Thousands(h.i16(12)) + ") is empty",
-              h.Where(6, 8));
+              "the bounding box from (" + Thousands(left) + ", " + Thousands(top) + ") to (" + Thousands(right) +
+                  ", " + Thousands(bottom) + ") is empty",
+              h.Where(kLeftAt, kUnitsPerInchAt - kLeftAt));
 }
 
 // What the walk of the records found, held against the header afterwards.
@@ -109,7 +105,7 @@ Walked WalkRecords(check::CheckState& c, int64_t p, const Field<int16_t>& object
             break;
         }
         f.Seek(p + 1);
-        const auto head = ReadRecord<6>(c.s);
+        const auto head = ReadRecord<kRecordHeadWords * 2>(c.s);
         words = head.u32(0);
         const uint16_t function = head.u16(4);
         if (words < kRecordHeadWords) {
@@ -157,16 +153,17 @@ void WmfCheck(check::CheckState& c) {
     c.File().Seek(at + 1);
     const auto h = ReadRecord<kMetaHeaderSize>(c.s);
     c.Claim(h.Where(0, kMetaHeaderSize), "Metafile header");
-    if (!Among(kTypes, h.i16(0).value))
-        c.Add(Id::BadValue, "the metafile type is " + Thousands(h.i16(0)) + ", not 1 (memory) or 2 (disk)",
-              h.i16(0).span);
-    if (h.i16(2) != kMetaHeaderWords)
-        c.Add(Id::BadValue, "the header size is " + Thousands(h.i16(2)) + " words, not 9", h.i16(2).span);
-    if (!Among(kVersions, h.i16(4).value))
-        c.Add(Id::BadValue, "the version is " + At(h.u16(4)) + ", not 0x100 or 0x300", h.i16(4).span);
+    const auto type = h.i16(kTypeAt), words = h.i16(kHeaderWordsAt), version = h.i16(kVersionAt);
+    const auto size = h.u32(kSizeAt), largest = h.u32(kMaxRecordAt);
+    if (!IsType(type))
+        c.Add(Id::BadValue, "the metafile type is " + Thousands(type) + ", not 1 (memory) or 2 (disk)", type.span);
+    if (words != kMetaHeaderWords)
+        c.Add(Id::BadValue, "the header size is " + Thousands(words) + " words, not 9", words.span);
+    if (!IsVersion(version))
+        c.Add(Id::BadValue, "the version is " + At(h.u16(kVersionAt)) + ", not 0x100 or 0x300", version.span);
 
-    const Walked w = WalkRecords(c, at + kMetaHeaderSize, h.i16(10));
-    const int64_t declaredEnd = at + 2 * static_cast<int64_t>(h.u32(6));
+    const Walked w = WalkRecords(c, at + kMetaHeaderSize, h.i16(kObjectsAt));
+    const int64_t declaredEnd = at + 2 * static_cast<int64_t>(size);
     if (w.cut) return;
     if (w.end < 0) {
         const int64_t length = c.Length();
@@ -178,14 +175,14 @@ void WmfCheck(check::CheckState& c) {
     // Writers differ on whether the size counts the placeable header.
     if (declaredEnd != w.end && declaredEnd - at != w.end)
         c.Add(Id::LengthMismatch,
-              "the header gives a size of " + Thousands(h.u32(6)) + " words (" + Bytes(declaredEnd - at) +
+              "the header gives a size of " + Thousands(size) + " words (" + Bytes(declaredEnd - at) +
                   "), the records end after " + Bytes(w.end - at),
-              h.u32(6).span);
-    if (h.u32(12) != w.largest)
+              size.span);
+    if (largest != w.largest)
         c.Add(Id::LengthMismatch,
-              "the header gives " + Thousands(h.u32(12)) + " words as the largest record, the largest is " +
+              "the header gives " + Thousands(largest) + " words as the largest record, the largest is " +
                   Thousands(w.largest) + " words",
-              {h.u32(12).span, w.largestAt});
+              {largest.span, w.largestAt});
     c.EndsAt(w.end);
 }
 

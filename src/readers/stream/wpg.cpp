@@ -3,6 +3,7 @@
 // the end of the file. Only record heads are read; data is passed over by
 // setting the position.
 #include "readers/readers.h"
+#include "readers/stream/wpg_layout.h"
 #include "shell/format.h"
 #include "shell/primitives.h"
 #include "shell/record.h"
@@ -11,22 +12,11 @@ namespace quorvane {
 
 namespace {
 
-constexpr int16_t kBitmapRecord = 11;
-// The second bitmap form starts its data with a rotation angle and the four
-// corner coordinates, five words, before width, height and bits.
-constexpr int16_t kSecondFormBitmapRecord = 20;
-constexpr int64_t kSecondFormPlacement = 10;
-constexpr int16_t kColorMapRecord = 14;
-
-// Distance from the byte after the record type to the next record, from the
-// length field: a byte, a word, or two words with the top bit of the first set.
+// Distance from the byte after the record type to the next record: the
+// length field and the data it counts.
 int64_t RecordDistance(ReaderState& s) {
-    const int64_t a = GetByte(s);
-    if (a < 255) return a + 1;
-    const int64_t w1 = GetWord(s);
-    if (w1 < 32768) return w1 + 3;
-    const int64_t w2 = GetWord(s);
-    return (w1 - 32768) * 65536 + w2 + 5;
+    const wpg::Length n = wpg::ReadLength([&] { return GetByte(s); }, [&] { return GetWord(s); });
+    return n.fieldSize + n.value;
 }
 
 // `head` is where the record's type and length sit; the sizes start
@@ -42,8 +32,8 @@ void BitmapRecord(ReaderState& s, Span head, int64_t sizesAt) {
 
 // What the byte map calls the data a record's length passes over.
 constexpr RegionName RecordDataName(int16_t type) {
-    if (type == kBitmapRecord || type == kSecondFormBitmapRecord) return "Bitmap data";
-    if (type == kColorMapRecord) return "Color map data";
+    if (type == wpg::kBitmapRecord || type == wpg::kSecondFormBitmapRecord) return "Bitmap data";
+    if (type == wpg::kColourMapRecord) return "Color map data";
     return "Record data";
 }
 
@@ -56,11 +46,11 @@ void WalkRecords(ReaderState& s, int64_t p) {
         const int16_t type = GetByte(s);
         const int64_t q = p + 1;
         const int64_t d = RecordDistance(s);
-        if (type == kBitmapRecord)
+        if (type == wpg::kBitmapRecord)
             BitmapRecord(s, SpanSince(s, q - 1), 0);
-        else if (type == kSecondFormBitmapRecord)
-            BitmapRecord(s, SpanSince(s, q - 1), kSecondFormPlacement);
-        else if (type == kColorMapRecord)
+        else if (type == wpg::kSecondFormBitmapRecord)
+            BitmapRecord(s, SpanSince(s, q - 1), wpg::kSecondFormPlacement);
+        else if (type == wpg::kColourMapRecord)
             AppendBare(s, "Color map found", SpanSince(s, q - 1));
         p = q + d;
         f.SkipTo(p + 1, RecordDataName(type));
@@ -72,16 +62,16 @@ void WalkRecords(ReaderState& s, int64_t p) {
 void WpgInfo(ReaderState& s) {
     s.IntelOrder = true;
     if (!OpenFilePath(s)) return;
-    const auto h = ReadRecord<16>(s);  // WpgHeader
-    const auto firstRecord = h.i32(4);
+    const auto h = ReadRecord<wpg::kHeaderSize>(s);  // WpgHeader
+    const auto firstRecord = h.i32(wpg::kFirstRecordAt);
     AppendInfo(s, "ID", FileText(h.text(1, 3)));
     AppendInfo(s, "First record offset", Num(firstRecord));
-    AppendInfo(s, "Product", Num(h.u8(8)));
-    AppendInfo(s, "File type", Num(h.u8(9)));
-    AppendInfo(s, "Major Version", Num(h.u8(10)));
-    AppendInfo(s, "Minor Version", Num(h.u8(11)));
-    AppendInfo(s, "Encryption", Num(h.i16(12)));
-    AppendInfo(s, "Reserved", Num(h.i16(14)));
+    AppendInfo(s, "Product", Num(h.u8(wpg::kProductAt)));
+    AppendInfo(s, "File type", Num(h.u8(wpg::kFileTypeAt)));
+    AppendInfo(s, "Major Version", Num(h.u8(wpg::kMajorAt)));
+    AppendInfo(s, "Minor Version", Num(h.u8(wpg::kMinorAt)));
+    AppendInfo(s, "Encryption", Num(h.i16(wpg::kEncryptionAt)));
+    AppendInfo(s, "Reserved", Num(h.i16(wpg::kReservedAt)));
 
     // An offset below 0 names no record: there is nothing to walk.
     if (firstRecord >= 0) WalkRecords(s, firstRecord);

@@ -3,6 +3,8 @@
 // from the first record offset: its length inside the file, a start record
 // first, an end record last, bitmaps' run-length data against their size,
 // colour maps against their entries, and nothing after the end record.
+// Version 2 records, with a head of their own, are walked for their lengths,
+// their start and end records and what follows the end.
 // Files of millions of tiny records are common, so the walk keeps no state
 // per record and names runs of like records as one region.
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "readers/readers.h"
+#include "readers/stream/wpg_layout.h"
 #include "shell/check.h"
 #include "shell/record.h"
 
@@ -24,18 +27,7 @@ using check::Id;
 using check::Severity;
 using check::Thousands;
 
-constexpr uint8_t kMark[] = {0xFF, 'W', 'P', 'C'};
-constexpr int64_t kHeaderSize = 16;
-constexpr uint8_t kProduct = 1;
-constexpr uint8_t kFileType = 0x16;
-constexpr uint8_t kFirstVersion = 1;
-constexpr uint8_t kSecondVersion = 2;
-
-constexpr uint8_t kBitmapRecord = 0x0B;
-constexpr uint8_t kColourMapRecord = 0x0E;
-constexpr uint8_t kStartRecord = 0x0F;
-constexpr uint8_t kEndRecord = 0x10;
-constexpr uint8_t kSecondFormBitmapRecord = 0x14;
+using namespace wpg;
 
 constexpr std::array<int64_t, 5> kBits = {1, 2, 4, 8, 24};
 constexpr bool Among(const std::array<int64_t, 5>& list, int64_t v) {
@@ -80,21 +72,39 @@ constexpr std::array<RecordKind, 0x1C> kKinds = {{
     {"PostScript data (second form)", "PostScript data records"},
 }};
 
-constexpr bool Defined(uint8_t type) { return type < kKinds.size() && *kKinds[type].name != 0; }
-constexpr RegionName RunName(uint8_t type) { return type < kKinds.size() ? kKinds[type].run : kKinds[0].run; }
+// A little-endian word; the low byte is read first, in its own statement, as
+// the two reads of one expression would be unsequenced.
+int64_t GetLe16(BinaryFile& f) {
+    const int64_t low = f.GetByte();
+    return low | int64_t{f.GetByte()} << 8;
+}
 
-// Where a record sits and what its length field says.
+constexpr bool Defined(uint8_t type) { return type < kKinds.size() && *kKinds[type].name != 0; }
+
+// Where a record sits and what its head says. Version 2 records lead with a
+// class byte and give an extension before the length.
 struct RecordHead {
-    int64_t at = 0;  // the type byte
+    int64_t at = 0;  // the record's first byte
     int64_t number = 0;
-    uint8_t type = 0;
+    uint8_t version = kFirstVersion;
+    uint8_t recordClass = 0, type = 0;
     int64_t data = 0;  // first data byte
     int64_t size = 0;  // data bytes
     int64_t End() const { return data + size; }
     Span Whole() const { return {at, End() - at}; }
-    std::string Name() const {
-        return "record " + Thousands(number) + " (" +
-               (Defined(type) ? std::string(kKinds[type].name) : "type " + std::to_string(type)) + ") at " + At(at);
+    bool Second() const { return version == kSecondVersion; }
+    bool Starts() const { return type == (Second() ? kSecondVersionStartRecord : kStartRecord); }
+    bool Ends() const { return type == (Second() ? kSecondVersionEndRecord : kEndRecord); }
+    std::string Kind() const {
+        if (Second())
+            return Starts() ? "start" : Ends() ? "end" : "class " + Thousands(recordClass) + ", type " + Thousands(type);
+        return Defined(type) ? std::string(kKinds[type].name) : "type " + std::to_string(type);
+    }
+    std::string Name() const { return "record " + Thousands(number) + " (" + Kind() + ") at " + At(at); }
+    // What the byte map calls a run of records like this one.
+    RegionName RunName() const {
+        if (Second()) return Starts() ? "Start record" : Ends() ? "End record" : "Records";
+        return type < kKinds.size() ? kKinds[type].run : kKinds[0].run;
     }
 };
 
@@ -104,31 +114,23 @@ bool NeedRecord(check::CheckState& c, const RecordHead& h, int64_t size, std::st
     return h.at + size <= c.Length() || c.Need(h.Name() + std::string(part), h.at, size);
 }
 
-// Reads the type and the length field at `h.at`: a byte below 255, else a
-// word after it, else (top bit of that word set) a second word. False, with
-// a finding, when the file ends inside them.
+// Reads the head at `h.at`: the type (after the class in version 2) and the
+// length (after the extension in version 2). Bytes past the end read as 0,
+// which makes each field its shortest form, so the head is whole exactly
+// when its decoded size is in the file. False, with a finding, when not.
 bool ReadHead(check::CheckState& c, RecordHead& h) {
     BinaryFile& f = c.File();
-    constexpr std::string_view kField = "'s length field";
+    const auto byte = [&] { return f.GetByte(); };
+    const auto word = [&] { return GetLe16(f); };
+    if (h.Second()) h.recordClass = f.GetByte();
     h.type = f.GetByte();
-    if (!NeedRecord(c, h, 2, kField)) return false;
-    const int64_t a = f.GetByte();
-    if (a < 255) {
-        h.data = h.at + 2;
-        h.size = a;
-        return true;
-    }
-    if (!NeedRecord(c, h, 4, kField)) return false;
-    const int64_t w1 = f.GetByte() | f.GetByte() << 8;
-    if (w1 < 0x8000) {
-        h.data = h.at + 4;
-        h.size = w1;
-        return true;
-    }
-    if (!NeedRecord(c, h, 6, kField)) return false;
-    const int64_t w2 = f.GetByte() | f.GetByte() << 8;
-    h.data = h.at + 6;
-    h.size = (w1 - 0x8000) << 16 | w2;
+    int64_t headSize = h.Second() ? 2 : 1;
+    if (h.Second()) headSize += ReadLength(byte, word).fieldSize;  // the extension
+    const Length n = ReadLength(byte, word);
+    headSize += n.fieldSize;
+    if (!NeedRecord(c, h, headSize, h.Second() ? "'s head" : "'s length field")) return false;
+    h.data = h.at + headSize;
+    h.size = n.value;
     return true;
 }
 
@@ -203,8 +205,8 @@ void CheckColourMap(check::CheckState& c, const RecordHead& h) {
     // Read byte by byte: files hold millions of these, and a finding is rare.
     BinaryFile& f = c.File();
     f.Seek(h.data + 1);
-    const int64_t first = f.GetByte() | f.GetByte() << 8;
-    const int64_t count = f.GetByte() | f.GetByte() << 8;
+    const int64_t first = GetLe16(f);
+    const int64_t count = GetLe16(f);
     if (4 + 3 * count != h.size)
         c.Add(Id::LengthMismatch, h.Name() + " gives " + Thousands(count) + " entries (" + Bytes(4 + 3 * count) +
                                       ") in " + Bytes(h.size),
@@ -220,19 +222,29 @@ void CheckColourMap(check::CheckState& c, const RecordHead& h) {
 struct Run {
     int64_t start = -1;
     uint8_t type = 0;
+    RegionName name;
 };
 
 void EndRun(check::CheckState& c, Run& run, int64_t end) {
-    if (run.start >= 0 && end > run.start) c.Claim({run.start, end - run.start}, RunName(run.type));
+    if (run.start >= 0 && end > run.start) c.Claim({run.start, end - run.start}, run.name);
     run.start = -1;
 }
 
-// Records follow each other from `p`; every one takes at least two bytes, so
-// the walk ends with the end record, a record cut by the file's end, or the
-// file's end.
-void WalkRecords(check::CheckState& c, int64_t p) {
+// What the first version's records hold beyond their length.
+void CheckFirstVersionRecord(check::CheckState& c, const RecordHead& h) {
+    if (h.type == kBitmapRecord) CheckBitmap(c, h, 0);
+    else if (h.type == kSecondFormBitmapRecord) CheckBitmap(c, h, kSecondFormPlacement);
+    else if (h.type == kColourMapRecord) CheckColourMap(c, h);
+    else if (!Defined(h.type))
+        c.Add(Id::UnknownStructure, h.Name() + " is of a type the format does not define", h.Whole());
+}
+
+// Records of `version` follow each other from `p`; every one takes at least
+// two bytes (version 2: four), so the walk ends with the end record, a
+// record cut by the file's end, or the file's end.
+void WalkRecords(check::CheckState& c, int64_t p, uint8_t version) {
     const int64_t length = c.Length();
-    RecordHead h;
+    RecordHead h{.version = version};
     Run run;
     for (; p < length; p = h.End()) {
         c.File().Seek(p + 1);
@@ -242,19 +254,16 @@ void WalkRecords(check::CheckState& c, int64_t p) {
         if (!NeedRecord(c, h, h.End() - h.at)) return EndRun(c, run, p);
         if (h.type != run.type || run.start < 0) {
             EndRun(c, run, p);
-            run = {p, h.type};
+            run = {p, h.type, h.RunName()};
         }
-        if (h.number == 1 && h.type != kStartRecord)
+        if (h.number == 1 && !h.Starts())
             c.Add(Id::MissingStructure, Severity::Warning, "the first record, " + h.Name() + ", is not a start record",
                   h.Whole());
-        if (h.type == kBitmapRecord) CheckBitmap(c, h, 0);
-        else if (h.type == kSecondFormBitmapRecord) CheckBitmap(c, h, 10);
-        else if (h.type == kColourMapRecord) CheckColourMap(c, h);
-        else if (h.type == kEndRecord) {
+        if (h.Ends()) {
             EndRun(c, run, h.End());
             return c.EndsAt(h.End());
-        } else if (!Defined(h.type))
-            c.Add(Id::UnknownStructure, h.Name() + " is of a type the format does not define", h.Whole());
+        }
+        if (!h.Second()) CheckFirstVersionRecord(c, h);
     }
     EndRun(c, run, length);
     c.Add(Id::MissingStructure, "the file ends at " + At(length) + " after " + Thousands(h.number) +
@@ -269,32 +278,31 @@ void WpgCheck(check::CheckState& c) {
     c.File().Seek(1);
     const auto h = ReadRecord<kHeaderSize>(c.s);
     c.Claim(h.Where(0, kHeaderSize), "File header");
-    if (!std::equal(std::begin(kMark), std::end(kMark), h.bytes.begin()))
+    if (h.text(0, kMark.size()).value != kMark)
         c.Add(Id::BadValue, Severity::Error, "the file does not begin with the mark FF 57 50 43 (FF \"WPC\")",
-              h.Where(0, 4));
-    if (h.u8(8) != kProduct)
-        c.Add(Id::BadValue, "the product type is " + Thousands(h.u8(8)) + ", not 1 (WordPerfect)", h.u8(8).span);
-    if (h.u8(9) != kFileType)
-        c.Add(Id::BadValue, "the file type is " + Thousands(h.u8(9)) + ", not 22 (WPG)", h.u8(9).span);
-    const int major = h.u8(10), minor = h.u8(11);
+              h.Where(0, kMark.size()));
+    const auto product = h.u8(kProductAt), fileType = h.u8(kFileTypeAt), major = h.u8(kMajorAt), minor = h.u8(kMinorAt);
+    if (product != kProduct)
+        c.Add(Id::BadValue, "the product type is " + Thousands(product) + ", not 1 (WordPerfect)", product.span);
+    if (fileType != kFileType)
+        c.Add(Id::BadValue, "the file type is " + Thousands(fileType) + ", not 22 (WPG)", fileType.span);
     if (major != kFirstVersion && major != kSecondVersion)
-        c.Add(Id::BadValue, "the major version is " + Thousands(major) + ", not 1 or 2", h.u8(10).span);
-    if (minor != 0) c.Add(Id::Unusual, "the minor version is " + Thousands(minor) + ", not 0", h.u8(11).span);
+        c.Add(Id::BadValue, "the major version is " + Thousands(major) + ", not 1 or 2", major.span);
+    if (minor != 0) c.Add(Id::Unusual, "the minor version is " + Thousands(minor) + ", not 0", minor.span);
 
-    const int64_t first = h.i32(4);
+    const auto first = h.i32(kFirstRecordAt);
     if (first < kHeaderSize) {
         c.Add(Id::BadValue, Severity::Error,
-              "the first record offset " + Thousands(first) + " lies inside the 16-byte header", h.i32(4).span);
+              "the first record offset " + Thousands(first) + " lies inside the 16-byte header", first.span);
         return;
     }
-    if (!c.Inside("the first record", first, 2, h.i32(4).span)) return;
-    if (h.i16(12) != 0)
-        return c.Add(Id::NotWalked, "the records are encrypted (key " + Thousands(h.u16(12)) + ") and not walked",
-                     {h.u16(12).span, Span{first, c.Length() - first}});
-    if (major == kSecondVersion)
-        return c.Add(Id::NotWalked, "the records of a version 2 file are not walked",
-                     {h.u8(10).span, Span{first, c.Length() - first}});
-    WalkRecords(c, first);
+    if (!c.Inside("the first record", first, 2, first.span)) return;
+    const auto key = h.u16(kEncryptionAt);
+    if (key != 0)
+        return c.Add(Id::NotWalked, "the records are encrypted (key " + Thousands(key) + ") and not walked",
+                     {key.span, Span{first, c.Length() - first}});
+    // Versions past 2 are said above and walked as the first.
+    WalkRecords(c, first, major == kSecondVersion ? kSecondVersion : kFirstVersion);
 }
 
 }  // namespace quorvane
