@@ -198,8 +198,10 @@ void CheckBitmap(check::CheckState& c, const RecordHead& h, int64_t sizesAt) {
 // blue) an entry, of a palette of 256.
 void CheckColourMap(check::CheckState& c, const RecordHead& h) {
     if (h.size < 4) {
-        c.Add(Id::LengthMismatch, Severity::Error,
-              h.Name() + " holds " + Bytes(h.size) + ", too few for its first index and count (4 bytes)", h.Whole());
+        c.Add(
+            Id::LengthMismatch, Severity::Error,
+            [&] { return h.Name() + " holds " + Bytes(h.size) + ", too few for its first index and count (4 bytes)"; },
+            h.Whole());
         return;
     }
     // Read byte by byte: files hold millions of these, and a finding is rare.
@@ -208,14 +210,21 @@ void CheckColourMap(check::CheckState& c, const RecordHead& h) {
     const int64_t first = GetLe16(f);
     const int64_t count = GetLe16(f);
     if (4 + 3 * count != h.size)
-        c.Add(Id::LengthMismatch, h.Name() + " gives " + Thousands(count) + " entries (" + Bytes(4 + 3 * count) +
-                                      ") in " + Bytes(h.size),
-              {h.Whole(), Span{h.data + 2, 2}});
+        c.Add(
+            Id::LengthMismatch,
+            [&] {
+                return h.Name() + " gives " + Thousands(count) + " entries (" + Bytes(4 + 3 * count) + ") in " +
+                       Bytes(h.size);
+            },
+            {h.Whole(), Span{h.data + 2, 2}});
     if (first + count > 256)
-        c.Add(Id::BadValue,
-              h.Name() + " sets entries " + Thousands(first) + " to " + Thousands(first + count - 1) +
-                  " of a palette of 256",
-              Span{h.data, 4});
+        c.Add(
+            Id::BadValue,
+            [&] {
+                return h.Name() + " sets entries " + Thousands(first) + " to " + Thousands(first + count - 1) +
+                       " of a palette of 256";
+            },
+            Span{h.data, 4});
 }
 
 // Consecutive records of one type are named as one region.
