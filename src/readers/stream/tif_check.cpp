@@ -220,7 +220,7 @@ void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Di
 
 // The directories `v` points to, added to the walk.
 void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Directory& from, std::string_view name) {
-    if (v.type != kLong && v.type != kIfd) return;  // the entry's type is said wrong
+    if (v.type != kLong && v.type != kIfd) return;  // CheckTagRule has said the type is wrong
     if (w.arrayValues + v.count > c.Length()) {
         c.Add(Id::Overlap, "the " + std::string(name) + " list of " + from.name +
                                " is not walked: the arrays of the directories hold more values than the file has bytes",
