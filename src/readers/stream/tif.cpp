@@ -150,7 +150,7 @@ void TifInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
     const auto head = ReadRecord<4>(s);  // byte-order mark, version
     const auto mark = head.text(0, 2);
-    s.IntelOrder = mark.value == "II";
+    s.IntelOrder = mark.value == tif::kIntelOrder;
     AppendInfo(s, "Number Type", s.IntelOrder ? "Intel" : "Motorola", mark.span);
     const auto firstIfd = GetLongField(s);
     AppendInfo(s, "Version", Num(head.u8(s.IntelOrder ? 2 : 3)));  // the low-order byte only

@@ -399,18 +399,18 @@ void TifCheck(check::CheckState& c) {
     if (!c.Need("the header", 0, kHeaderSize)) return;
     const auto head = ReadRecord<4>(c.s);
     const auto mark = head.text(0, 2);
-    if (mark.value != "II" && mark.value != "MM") {
+    if (mark.value != tif::kIntelOrder && mark.value != tif::kMotorolaOrder) {
         c.Add(Id::MissingStructure, "the file does not begin with the byte-order mark II or MM", mark.span);
         return;
     }
-    c.s.IntelOrder = mark.value == "II";
+    c.s.IntelOrder = mark.value == tif::kIntelOrder;
     const auto version = c.s.IntelOrder ? head.u16(2) : head.u16be(2);
     if (version == tif::kBigTiffVersion) {
         c.Add(Id::NotWalked, "a BigTIFF file (version 43), whose 64-bit directories are not walked", version.span);
         return;
     }
     if (version != tif::kClassicVersion)
-        c.Add(Id::BadValue, "the version is " + std::to_string(version) + ", not 42", version.span);
+        c.Add(Id::BadValue, "the version is " + std::to_string(version) + ", not " + std::to_string(tif::kClassicVersion), version.span);
     const auto first = GetLongField(c.s);
     if (first == 0) {
         c.Add(Id::MissingStructure, "the header points to no directory", first.span);

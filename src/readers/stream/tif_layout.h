@@ -14,8 +14,9 @@
 
 namespace quorvane::tif {
 
-// A byte-order mark ("II" or "MM"), the version, the first directory's offset.
+// A byte-order mark, the version, the first directory's offset.
 inline constexpr int64_t kHeaderSize = 8;
+inline constexpr std::string_view kIntelOrder = "II", kMotorolaOrder = "MM";
 inline constexpr int kClassicVersion = 42;
 inline constexpr int kBigTiffVersion = 43;
 // Tag, type, count, and the value or the offset of the values.
