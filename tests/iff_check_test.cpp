@@ -53,6 +53,9 @@ struct Iff {
 TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
     const Bmhd packed{.compression = 1};
     const std::string twoPackedRows = test::Bytes({0x01, 0xAA, 0xBB, 0x01, 0xAA, 0xBB});
+    const Bmhd vertical{.compression = 2};
+    // One plane's column of two words: 4 bytes of count and commands (repeat the next word twice), one word.
+    const std::string kVdat = Chunk("VDAT", Be16(4) + test::Bytes({2, 0}) + Be16(0xAAAA));
     const struct {
         Iff iff;
         std::vector<std::string> found;
@@ -100,8 +103,28 @@ TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
          {}, "sound"},
         {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.masking = 4; }).Bytes(), kCmap, kBody}; }),
          {"bad-value warning 29+1"}, "warnings"},
-        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.compression = 2; }).Bytes(), kCmap, kBody}; }),
+        {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.compression = 5; }).Bytes(), kCmap, kBody}; }),
          {"bad-value warning 30+1"}, "warnings"},
+        // Compression 2: BODY at 54 holds VDAT chunks, the first at 62.
+        {With<Iff>([&](Iff& x) { x.chunks = {vertical.Bytes(), kCmap, Chunk("BODY", kVdat)}; }),
+         {"not-walked note 30+1"}, "sound"},
+        {With<Iff>([&](Iff& x) {
+            x.chunks = {With<Bmhd>([](Bmhd& b) { b.compression = 2; b.planes = 2; }).Bytes(),
+                        Chunk("CMAP", std::string(12, '\1')), Chunk("BODY", kVdat)}; }),
+         {"not-walked note 30+1", "length-mismatch error 64+4"}, "broken"},
+        {With<Iff>([&](Iff& x) { x.chunks = {vertical.Bytes(), kCmap, Chunk("BODY", "XDAT" + kVdat.substr(4))}; }),
+         {"not-walked note 30+1", "bad-data error 62+8"}, "broken"},
+        {With<Iff>([&](Iff& x) {
+            x.chunks = {vertical.Bytes(), kCmap, Chunk("BODY", "VDAT" + Be32(100) + kVdat.substr(8))}; }),
+         {"not-walked note 30+1", "length-mismatch error 62+14"}, "broken"},
+        {With<Iff>([&](Iff& x) {
+            x.chunks = {vertical.Bytes(), kCmap, Chunk("BODY", kVdat.substr(0, 8) + Be16(40) + kVdat.substr(10))}; }),
+         {"not-walked note 30+1", "bad-data error 70+2"}, "broken"},
+        {With<Iff>([&](Iff& x) { x.chunks = {vertical.Bytes(), kCmap, Chunk("BODY", kVdat + "zz")}; }),
+         {"not-walked note 30+1", "length-mismatch warning 76+2"}, "warnings"},
+        {With<Iff>([&](Iff& x) { x.type = "PBM ";
+                     x.chunks = {With<Bmhd>([](Bmhd& b) { b.planes = 8; b.compression = 2; }).Bytes(), kBody}; }),
+         {"bad-value warning 30+1", "unusual note 28+1"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.chunks = {With<Bmhd>([](Bmhd& b) { b.height = 0; }).Bytes(), kCmap, kBody}; }),
          {"bad-value warning 20+2"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.type = "PBM ";
@@ -122,6 +145,15 @@ TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
 TEST(IffCheck, NotAFormIsBroken) {
     const auto checked = test::CheckBytes("x.lbm", "LIST" + Be32(4) + "ILBM");
     EXPECT_EQ(checked.Described(), (std::vector<std::string>{"bad-value error 0+4"}));
+}
+
+TEST(IffCheck, AVerticalBodyIsSaidNotWalked) {
+    const std::string body = Chunk("BODY", Chunk("VDAT", Be16(4) + test::Bytes({2, 0}) + Be16(0xAAAA)));
+    const auto checked = test::CheckBytes(
+        "x.lbm", With<Iff>([&](Iff& x) { x.chunks = {Bmhd{.compression = 2}.Bytes(), kCmap, body}; }).Bytes());
+    ASSERT_EQ(checked.findings.size(), 1u);
+    EXPECT_EQ(checked.findings[0].message,
+              "BODY is coded by columns (compression 2): its VDAT chunks are walked, not the columns they hold");
 }
 
 TEST(IffCheck, MessagesSayTheRowsAndThePad) {

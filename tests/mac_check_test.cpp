@@ -40,22 +40,34 @@ uint16_t Crc(const std::string& bytes) {
     return crc;
 }
 
-// A MacBinary II file around a picture; `dataFork` -1 gives the picture's size.
+std::string Padded(std::string part) {
+    part.resize((part.size() + 127) / 128 * 128, '\0');
+    return part;
+}
+
+// A MacBinary II file around a picture; `dataFork` -1 gives the picture's
+// size, `commentSize` -1 the comment's. After the header come the secondary
+// header, the picture, the resource fork and the comment, each padded to 128
+// bytes, less the last `cut` bytes.
 struct MacBinary {
     std::string type = "PNTG";
     int64_t dataFork = -1;
     std::string picture = Picture{}.Bytes();
     bool goodCrc = true;
+    std::string secondary, resource, comment;
+    int commentSize = -1;
+    size_t cut = 0;
 
     std::string Bytes() const {
         const int64_t size = dataFork < 0 ? static_cast<int64_t>(picture.size()) : dataFork;
         std::string h = std::string(1, '\0') + "\x04Rose" + std::string(59, '\0') + type + "MPNT" +
-                        std::string(10, '\0') + Be32(size) + Be32(0) + Be32(0) + Be32(0) + std::string(23, '\0') +
-                        test::Bytes({0x81, 0x81});
+                        std::string(10, '\0') + Be32(size) + Be32(static_cast<int64_t>(resource.size())) + Be32(0) +
+                        Be32(0) + Be16(commentSize < 0 ? static_cast<int>(comment.size()) : commentSize) +
+                        std::string(19, '\0') + Be16(static_cast<int>(secondary.size())) + test::Bytes({0x81, 0x81});
         h += Be16(goodCrc ? Crc(h) : Crc(h) ^ 1) + std::string(2, '\0');
-        std::string data = picture;
-        data.resize((data.size() + 127) / 128 * 128, '\0');
-        return h + data;
+        std::string file = h + Padded(secondary) + Padded(picture) + Padded(resource) + Padded(comment);
+        file.resize(file.size() - cut);
+        return file;
     }
 };
 
@@ -87,6 +99,20 @@ TEST(MacCheck, FindingsOfBareAndWrappedPictures) {
             x.picture = With<Picture>([](Picture& p) { p.tail = std::string(96, '\0'); }).Bytes(); }).Bytes(),
          {"padding note 2080+96"},
          "sound"},
+        // The data fork at 256 after a secondary header; the comment after the resource fork at 2304.
+        {With<MacBinary>([&](MacBinary& x) { x.secondary = "2nd"; x.resource = "rsrc"; x.comment = "Rose"; }).Bytes(),
+         {}, "sound"},
+        {With<MacBinary>([&](MacBinary& x) { x.secondary = "2nd"; x.cut = 2100; }).Bytes(),
+         {"truncated error 256+1952"}, "broken"},
+        {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.cut = 124; }).Bytes(), {}, "sound"},
+        {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.cut = 100; }).Bytes(), {"padding note 2180+24"},
+         "sound"},
+        {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.commentSize = 300; }).Bytes(),
+         {"truncated error 2176+300"}, "broken"},
+        {With<MacBinary>([&](MacBinary& x) { x.resource = "rsrc"; x.comment = "Rose"; x.cut = 128; }).Bytes(),
+         {"truncated error 2304+4"}, "broken"},
+        {With<MacBinary>([&](MacBinary& x) { x.secondary = std::string(200, 's'); x.cut = 2300; }).Bytes(),
+         {"truncated error 128+200"}, "broken"},
     };
     for (const auto& c : cases) {
         const test::Checked checked = test::CheckBytes("x.mac", c.bytes);

@@ -74,10 +74,39 @@ const Case kCases[] = {
     {"tags out of order", [](Tiff& t) { std::swap(t.entries[0], t.entries[1]); }, {"out-of-order warning 22+2"},
      "warnings"},
     {"unknown type", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 99, 1, 1}); },
-     {"unknown-structure note 48+2"}, "sound"},
-    {"values outside the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 2, 10, 9000}); },
+     {"bad-value warning 48+2"}, "warnings"},
+    {"BigTIFF type in a classic file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 16, 1, 1}); },
+     {"bad-value warning 48+2"}, "warnings"},
+    {"type the tag does not allow", [](Tiff& t) { t.entries.push_back({282, 3, 1, 72}); t.tail = "abcd"; },
+     {"bad-value warning 96+2"}, "warnings"},
+    {"width as text is no width", [](Tiff& t) { t.Set(256, {256, 2, 1, '2'}); },
+     {"bad-value warning 12+2", "missing-structure error 8+2"}, "broken"},
+    {"more than one width", [](Tiff& t) { t.Set(256, {256, 3, 2, 2 | 2 << 16}); }, {"bad-value warning 14+4"},
+     "warnings"},
+    {"bits for one sample of three", [](Tiff& t) { t.entries.insert(t.entries.begin() + 5, {277, 3, 1, 3}); }, {},
+     "sound"},
+    {"bits for two samples of three", [](Tiff& t) {
+         t.Set(258, {258, 3, 2, 8 | 8 << 16});
+         t.entries.insert(t.entries.begin() + 5, {277, 3, 1, 3});
+     }, {"bad-value warning 38+4"}, "warnings"},
+    // One bit a sample: a colour map of 3 × 2 values, 12 bytes at the tail after the strip's 4.
+    {"colour map of the size the bits make", [](Tiff& t) {
+         t.Set(258, {258, 3, 1, 1});
+         t.entries.push_back({320, 3, 6, 0});
+         t.entries.back().value = t.TailAt() + 4;
+         t.tail = std::string(16, 'c');
+     }, {}, "sound"},
+    {"colour map too short", [](Tiff& t) {
+         t.Set(258, {258, 3, 1, 1});
+         t.entries.push_back({320, 3, 4, 0});
+         t.entries.back().value = t.TailAt() + 4;
+         t.tail = std::string(12, 'c');
+     }, {"bad-value warning 98+4"}, "warnings"},
+    {"Exif pointer of another type", [](Tiff& t) { t.entries.push_back({34665, 3, 1, 0}); t.tail = "abcd"; },
+     {"bad-value warning 96+2"}, "warnings"},
+    {"values outside the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 4, {269, 2, 10, 9000}); },
      {"offset-outside-file error 9000+10"}, "broken"},
-    {"values cut by the end of the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 2, 10, 112}); },
+    {"values cut by the end of the file", [](Tiff& t) { t.entries.insert(t.entries.begin() + 4, {269, 2, 10, 112}); },
      {"truncated error 112+10"}, "broken"},
     {"no values", [](Tiff& t) { t.entries.insert(t.entries.begin() + 3, {259, 3, 0, 1}); },
      {"bad-value warning 50+4"}, "warnings"},
@@ -108,6 +137,23 @@ TEST(TifCheck, AStripPastTheEndSaysHowMuchIsThere) {
     ASSERT_EQ(c.findings.size(), 1u);
     EXPECT_EQ(c.findings[0].message,
               "strip 1 of 1 runs past the end of the file: 4,096 bytes from 0x62 expected, 1,200 present");
+}
+
+TEST(TifCheck, ATypeOutOfPlaceIsNamedWithTheTypesAllowed) {
+    Tiff t;
+    t.Set(256, {256, 2, 1, '2'});
+    EXPECT_EQ(test::CheckBytes("x.tif", t.Build()).findings.at(0).message,
+              "tag 256 (ImageWidth) of IFD 0 is of type ASCII, where TIFF allows SHORT or LONG");
+    t = Tiff{};
+    t.Set(256, {256, 16, 1, 2});
+    EXPECT_EQ(test::CheckBytes("x.tif", t.Build()).findings.at(0).message,
+              "tag 256 (ImageWidth) of IFD 0 has the field type 16, an eight-byte type of BigTIFF, which a classic "
+              "TIFF file cannot hold: its values are not read");
+    t = Tiff{};
+    t.Set(258, {258, 3, 2, 8 | 8 << 16});
+    t.entries.insert(t.entries.begin() + 5, {277, 3, 1, 3});
+    EXPECT_EQ(test::CheckBytes("x.tif", t.Build()).findings.at(0).message,
+              "tag 258 (BitsPerSample) of IFD 0 has 2 values, where TIFF gives it one or one a sample (3)");
 }
 
 // The Exif directory of the first image, then a second image in the chain

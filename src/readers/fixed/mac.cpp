@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "readers/fixed/mac_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -35,18 +36,18 @@ SpannedText MacDateText(const Field<uint32_t>& stored) {
 
 void MacInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
-    const auto h = ReadRecord<128>(s);  // MacBinaryHeader
+    const auto h = ReadRecord<mac::kMacBinaryHeader>(s);  // MacBinaryHeader
     s.Files.CloseAll();
 
-    AppendInfo(s, "Name", FileText(h.text(1, 64)));  // the length byte comes first
-    AppendInfo(s, "Type", FileText(h.text(65, 4)));
-    AppendInfo(s, "Creator", FileText(h.text(69, 4)));
-    AppendInfo(s, "Data fork size", Num(h.u32be(83)));
-    AppendInfo(s, "Resource fork size", Num(h.u32be(87)));
-    AppendInfo(s, "Creation date", MacDateText(h.u32be(91)));
-    AppendInfo(s, "Modification date", MacDateText(h.u32be(95)));
-    AppendInfo(s, "Width", "576");
-    AppendInfo(s, "Height", "720");
+    AppendInfo(s, "Name", FileText(h.text(mac::kNameAt, mac::kNameField)));  // the length byte comes first
+    AppendInfo(s, "Type", FileText(h.text(mac::kTypeAt, 4)));
+    AppendInfo(s, "Creator", FileText(h.text(mac::kCreatorAt, 4)));
+    AppendInfo(s, "Data fork size", Num(h.u32be(mac::kDataForkAt)));
+    AppendInfo(s, "Resource fork size", Num(h.u32be(mac::kResourceForkAt)));
+    AppendInfo(s, "Creation date", MacDateText(h.u32be(mac::kCreatedAt)));
+    AppendInfo(s, "Modification date", MacDateText(h.u32be(mac::kModifiedAt)));
+    AppendInfo(s, "Width", Num(mac::kWidth));
+    AppendInfo(s, "Height", Num(mac::kRows));
 }
 
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/fixed/mac_layout.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/packbits_walk.h"
@@ -20,30 +21,17 @@ using check::At;
 using check::Bytes;
 using check::Id;
 using check::Thousands;
-
-constexpr int64_t kMacBinaryHeader = 128;
-constexpr int64_t kForkBlock = 128;        // MacBinary pads each fork to this
-constexpr int64_t kMacPaintHeader = 512;   // version, 38 patterns, reserved
-constexpr int64_t kMacPaintBlock = 512;    // MacPaint writes whole blocks
-constexpr int64_t kRows = 720;
-constexpr int64_t kRowBytes = 72;
-constexpr int kLastVersion = 3;            // 0 default patterns, 2 and 3 its own
-constexpr int kMacBinaryII = 129;          // "written by" byte from MacBinary II on
-constexpr size_t kCrcBytes = 124;          // the header's CRC covers bytes 0..123
-
-int64_t ForkPadded(int64_t size) { return (size + kForkBlock - 1) / kForkBlock * kForkBlock; }
-
-// A MacBinary header: version 0, a name of 1 to 63 characters and the two
-// bytes that must be zero. A bare MacPaint file starts with its version
-// long, whose second byte is 0.
-bool IsMacBinary(const Record<kMacBinaryHeader>& h) {
-    return h.bytes[0] == 0 && h.bytes[1] >= 1 && h.bytes[1] <= 63 && h.bytes[74] == 0 && h.bytes[82] == 0;
-}
+using mac::kMacBinaryHeader;
+using mac::kPaintBlock;
+using mac::kPaintHeader;
+using mac::kRowBytes;
+using mac::kRows;
+using mac::Padded;
 
 // CRC-16 of polynomial 0x1021 from 0, as MacBinary II computes it.
 uint16_t MacBinaryCrc(const Record<kMacBinaryHeader>& h) {
     uint16_t crc = 0;
-    for (size_t i = 0; i < kCrcBytes; ++i) {
+    for (int i = 0; i < mac::kCrcCovers; ++i) {
         crc ^= static_cast<uint16_t>(h.bytes[i] << 8);
         for (int bit = 0; bit < 8; ++bit) crc = crc & 0x8000 ? static_cast<uint16_t>(crc << 1 ^ 0x1021) : crc << 1;
     }
@@ -58,9 +46,9 @@ void AfterRowsInFork(check::CheckState& c, int64_t from, int64_t rowsEnd, int64_
     f.Seek(rowsEnd + 1);
     const int64_t zeros = f.SkipWhile(0);
     const Span rest{rowsEnd, end - rowsEnd};
-    if (rowsEnd + zeros >= end && (end - from) % kMacPaintBlock == 0)
+    if (rowsEnd + zeros >= end && (end - from) % kPaintBlock == 0)
         c.Add(Id::Padding, Bytes(rest.size) + " of zeros after the last row pad the picture to a multiple of " +
-                               Bytes(kMacPaintBlock), rest);
+                               Bytes(kPaintBlock), rest);
     else
         c.Add(Id::LengthMismatch, "the data fork holds " + Bytes(rest.size) + " after the picture's last row at " +
                                       At(rowsEnd), rest);
@@ -70,22 +58,22 @@ void AfterRowsInFork(check::CheckState& c, int64_t from, int64_t rowsEnd, int64_
 // end of the file when it stands alone). Returns where its rows end.
 int64_t MacPaintPicture(check::CheckState& c, int64_t from, int64_t limit, bool inFork) {
     const int64_t available = std::min(limit, c.Length());
-    if (!inFork && !c.Need("the MacPaint header", from, kMacPaintHeader)) return available;
-    if (from + kMacPaintHeader > limit) {
+    if (!inFork && !c.Need("the MacPaint header", from, kPaintHeader)) return available;
+    if (from + kPaintHeader > limit) {
         c.Add(Id::LengthMismatch, check::Severity::Error,
               "the data fork of " + Bytes(limit - from) + " is too short for the 512-byte MacPaint header",
               Span{from, limit - from});
         return available;
     }
-    if (from + kMacPaintHeader > available) return available;  // the fork's truncation is said
+    if (from + kPaintHeader > available) return available;  // the fork's truncation is said
 
     c.File().Seek(from + 1);
     const auto h = ReadRecord<4>(c.s);
-    if (h.u32be(0) > kLastVersion)
+    if (!mac::IsPaintVersion(h.u32be(0)))
         c.Add(Id::BadValue, "the MacPaint version is " + Thousands(h.u32be(0)) + ", not 0, 2 or 3", h.u32be(0).span);
-    c.Claim(Span{from, kMacPaintHeader}, "MacPaint header");
+    c.Claim(Span{from, kPaintHeader}, "MacPaint header");
 
-    const int64_t rowsFrom = from + kMacPaintHeader;
+    const int64_t rowsFrom = from + kPaintHeader;
     const check::PackBitsRows walk = check::WalkPackBits(c.File(), rowsFrom, available, kRows, kRowBytes);
     c.Claim(Span{rowsFrom, walk.end - rowsFrom}, "Packed rows");
     if (walk.crossings > 0)
@@ -106,22 +94,47 @@ int64_t MacPaintPicture(check::CheckState& c, int64_t from, int64_t limit, bool 
     return walk.end;
 }
 
+// The zeros from `from` to the next multiple of 128 bytes, as far as the file has them.
+void ClaimPadding(check::CheckState& c, int64_t from) {
+    const int64_t to = std::min(Padded(from), c.Length());
+    if (to > from) c.Claim(Span{from, to - from}, "Fork padding");
+}
+
+// A part of the MacBinary file other than the data fork, padded to 128 bytes:
+// claimed with what is there of its padding. False, after a finding, when
+// it runs past the end of the file.
+bool Part(check::CheckState& c, std::string_view what, RegionName name, int64_t at, int64_t size) {
+    if (!c.Need(what, at, size)) return false;
+    c.Claim(Span{at, size}, name);
+    ClaimPadding(c, at + size);
+    return true;
+}
+
 void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
     if (!c.Need("the MacBinary header", 0, kMacBinaryHeader)) return;
     c.Claim(Span{0, kMacBinaryHeader}, "MacBinary header");
-    if (h.bytes[122] >= kMacBinaryII && MacBinaryCrc(h) != h.u16be(124))
+    const auto crc = h.u16be(mac::kCrcAt);
+    if (h.bytes[mac::kWrittenByAt] >= mac::kMacBinaryII && MacBinaryCrc(h) != crc)
         c.Add(Id::BadChecksum,
-              "the MacBinary II header's CRC is 0x" + Hex(h.u16be(124).value) + ", its bytes give 0x" +
-                  Hex(MacBinaryCrc(h)),
-              Spans{h.u16be(124).span, Span{0, static_cast<int64_t>(kCrcBytes)}});
-    if (h.text(65, 4).value != "PNTG")
+              "the MacBinary II header's CRC is 0x" + Hex(crc.value) + ", its bytes give 0x" + Hex(MacBinaryCrc(h)),
+              Spans{crc.span, Span{0, mac::kCrcCovers}});
+    const auto type = h.text(mac::kTypeAt, 4);
+    if (type.value != mac::kPaintType)
         c.Add(Id::BadValue, "the Macintosh file type is not PNTG: the data fork may hold no MacPaint picture",
-              h.text(65, 4).span);
+              type.span);
 
-    // MacBinary II may put a secondary header, padded, before the data fork.
-    const int64_t dataFrom = kMacBinaryHeader + ForkPadded(h.u16be(120));
-    const auto dataSize = h.u32be(83);
-    const auto resourceSize = h.u32be(87);
+    // From the header on, each part padded: the secondary header, the data
+    // fork, the resource fork, the comment. `end` follows them; `lastEnd`
+    // is where the last part's own bytes end, for a writer that left it unpadded.
+    int64_t end = kMacBinaryHeader, lastEnd = end;
+    const auto secondary = h.u16be(mac::kSecondaryHeaderAt);
+    if (secondary > 0) {
+        if (!Part(c, "the secondary header", "Secondary header", end, secondary)) return;
+        lastEnd = end + secondary;
+        end += Padded(secondary);
+    }
+    const int64_t dataFrom = end;
+    const auto dataSize = h.u32be(mac::kDataForkAt);
     if (dataSize == 0) {
         c.Add(Id::MissingStructure, "the data fork is empty: the file holds no MacPaint picture", dataSize.span);
     } else {
@@ -130,21 +143,24 @@ void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
         const int64_t rowsEnd = MacPaintPicture(c, dataFrom, dataEnd, true);
         if (!whole) return;
         AfterRowsInFork(c, dataFrom, rowsEnd, dataEnd);
+        ClaimPadding(c, dataEnd);
+        lastEnd = dataEnd;
     }
-    int64_t end = dataFrom + ForkPadded(dataSize);
-    if (end <= c.Length()) c.Claim(Span{dataFrom + dataSize, end - (dataFrom + dataSize)}, "Fork padding");
+    end = dataFrom + Padded(dataSize);
+    const auto resourceSize = h.u32be(mac::kResourceForkAt);
     if (resourceSize > 0) {
-        if (!c.Need("the resource fork", end, resourceSize)) return;
-        c.Claim(Span{end, resourceSize}, "Resource fork");
-        end += ForkPadded(resourceSize);
-        if (end <= c.Length())
-            c.Claim(Span{end - ForkPadded(resourceSize) + resourceSize, ForkPadded(resourceSize) - resourceSize},
-                    "Fork padding");
+        if (!Part(c, "the resource fork", "Resource fork", end, resourceSize)) return;
+        lastEnd = end + resourceSize;
+        end += Padded(resourceSize);
     }
-    // A writer may leave the last fork unpadded.
-    const int64_t lastEnd = resourceSize > 0 ? end - ForkPadded(resourceSize) + resourceSize
-                                             : dataFrom + static_cast<int64_t>(dataSize);
-    c.EndsAt(end <= c.Length() ? end : lastEnd);
+    const auto comment = h.u16be(mac::kCommentAt);
+    if (comment > 0) {
+        if (!Part(c, "the Finder comment", "Finder comment", end, comment)) return;
+        lastEnd = end + comment;
+        end += Padded(comment);
+    }
+    // Zeros of the last part's padding that the file cuts short are still padding.
+    c.EndsAt(end <= c.Length() ? end : lastEnd, mac::kBlock);
 }
 
 }  // namespace
@@ -152,12 +168,12 @@ void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
 void MacCheck(check::CheckState& c) {
     c.File().Seek(1);
     const auto h = ReadRecord<kMacBinaryHeader>(c.s);
-    if (IsMacBinary(h)) {
+    if (mac::IsMacBinaryHeader([&h](int i) { return h.bytes[i]; })) {
         MacBinaryFile(c, h);
         return;
     }
     const int64_t rowsEnd = MacPaintPicture(c, 0, c.Length(), false);
-    if (rowsEnd < c.Length()) c.EndsAt(rowsEnd, kMacPaintBlock);
+    if (rowsEnd < c.Length()) c.EndsAt(rowsEnd, kPaintBlock);
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "readers/fixed/mac_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
@@ -32,18 +33,18 @@ std::optional<size_t> PackBitsRows(const ByteView& data, int rows, int rowBytes)
 
 std::optional<Finding> MacBinaryPaint(Sample& s) {
     const ByteView& h = s.Head();
-    if (!h.Has(0, 128) || !h.Holds(65, "PNTG")) return {};
-    const uint8_t nameLength = h.U8(1);
-    if (h.U8(0) != 0 || nameLength < 1 || nameLength > 63 || h.U8(74) != 0 || h.U8(82) != 0) return {};
-    if (h.Be32(83) > s.Size() - 128) return {};
-    return Sure("MacBinary header of type PNTG, data fork of " + Num(h.Be32(83)) + " bytes");
+    if (!h.Has(0, mac::kMacBinaryHeader) || !h.Holds(mac::kTypeAt, mac::kPaintType)) return {};
+    if (!mac::IsMacBinaryHeader([&h](int i) { return h.U8(i); })) return {};
+    const uint32_t dataFork = h.Be32(mac::kDataForkAt);
+    if (dataFork > s.Size() - mac::kMacBinaryHeader) return {};
+    return Sure("MacBinary header of type PNTG, data fork of " + Num(dataFork) + " bytes");
 }
 
 std::optional<Finding> RawMacPaint(Sample& s) {
-    constexpr int kRows = 720, kRowBytes = 72, kHeader = 512;
+    constexpr int kRows = mac::kRows, kRowBytes = mac::kRowBytes, kHeader = mac::kPaintHeader;
     const ByteView& h = s.Head();
     const uint32_t version = h.Be32(0);
-    if (!h.Has(0, kHeader) || (version != 0 && version != 2 && version != 3)) return {};
+    if (!h.Has(0, kHeader) || !mac::IsPaintVersion(version)) return {};
     if (s.Size() < kHeader + 2 * kRows || s.Size() > kHeader + (kRowBytes + 1) * kRows + kHeader) return {};
     auto used = PackBitsRows(s.Look(kHeader, kLook), kRows, kRowBytes);
     // What follows the picture is at most the padding to a whole block.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/iff_layout.h"
 #include "shell/format.h"
 #include "shell/record.h"
 
@@ -12,29 +13,27 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kMasking = {
-    "No mask present", "Mask present", "Mask w/transparent color", "Lasso mask"};
-
 constexpr uint64_t kLongestText = 40;  // longer TEXT chunks are listed by name and size
 
 std::string MaskingName(uint8_t value) {
-    return std::string(value < kMasking.size() ? kMasking[value] : "Unknown");
+    return std::string(value < iff::kMaskings.size() ? iff::kMaskings[value] : "Unknown");
 }
 
-std::string CompressionName(uint8_t value) { return value == 1 ? "Compressed" : "Uncompressed"; }
+std::string CompressionName(uint8_t value) { return value == iff::kByteRun1 ? "Compressed" : "Uncompressed"; }
 
 void BitmapHeader(ReaderState& s) {
-    const auto r = ReadRecord<20>(s);  // BmhdRecord
-    AppendInfo(s, "Width", Num(r.i16be(0)));
-    AppendInfo(s, "Height", Num(r.i16be(2)));
-    AppendInfo(s, "Top", Num(r.i16be(6)));
-    AppendInfo(s, "Left", Num(r.i16be(4)));
-    AppendInfo(s, "Color planes", Num(r.u8(8)));
-    AppendInfo(s, "Masking", MaskingName(r.u8(9)), r.u8(9).span);
-    AppendInfo(s, "Compression", CompressionName(r.u8(10)), r.u8(10).span);
-    AppendInfo(s, "X Aspect", Num(r.u8(14)));
-    AppendInfo(s, "Page Width", Num(r.i16be(16)));
-    AppendInfo(s, "Page Height", Num(r.i16be(18)));
+    using namespace iff;
+    const auto r = ReadRecord<kBmhdSize>(s);  // BmhdRecord
+    AppendInfo(s, "Width", Num(r.i16be(kWidthAt)));
+    AppendInfo(s, "Height", Num(r.i16be(kHeightAt)));
+    AppendInfo(s, "Top", Num(r.i16be(kTopAt)));
+    AppendInfo(s, "Left", Num(r.i16be(kLeftAt)));
+    AppendInfo(s, "Color planes", Num(r.u8(kPlanesAt)));
+    AppendInfo(s, "Masking", MaskingName(r.u8(kMaskingAt)), r.u8(kMaskingAt).span);
+    AppendInfo(s, "Compression", CompressionName(r.u8(kCompressionAt)), r.u8(kCompressionAt).span);
+    AppendInfo(s, "X Aspect", Num(r.u8(kXAspectAt)));
+    AppendInfo(s, "Page Width", Num(r.i16be(kPageWidthAt)));
+    AppendInfo(s, "Page Height", Num(r.i16be(kPageHeightAt)));
 }
 
 void ShortText(ReaderState& s, uint64_t paddedSize) {
@@ -64,15 +63,15 @@ void ListChunk(ReaderState& s, const Field<std::string>& name, Span sizeField, u
 
 void IffInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
-    const auto h = ReadRecord<12>(s);  // IffHeader
+    const auto h = ReadRecord<iff::kFormHeader>(s);  // IffHeader
     AppendInfo(s, "Type", FileText(h.text(0, 4)));
-    AppendInfo(s, "Size", Num(h.u32be(4)));
-    AppendInfo(s, "SubType", FileText(h.text(8, 4)));
+    AppendInfo(s, "Size", Num(h.u32be(iff::kFormSizeAt)));
+    AppendInfo(s, "SubType", FileText(h.text(iff::kFormTypeAt, 4)));
 
     BinaryFile& f = *s.File();
     // Each chunk moves the position on by at least its 8-byte header.
     while (!f.AtEnd()) {
-        const auto chunk = ReadRecord<8>(s);
+        const auto chunk = ReadRecord<iff::kChunkHeader>(s);
         const int64_t dataStart = f.Pos();
         const auto name = chunk.text(0, 4);
         const auto size = chunk.u32be(4);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/iff_layout.h"
 #include "shell/format.h"
 #include "shell/packbits_walk.h"
 #include "shell/record.h"
@@ -23,14 +24,16 @@ using check::Id;
 using check::Severity;
 using check::Thousands;
 
-constexpr int64_t kFormHeader = 12;
-constexpr int64_t kChunkHeader = 8;
-constexpr uint32_t kBmhdSize = 20;
+using iff::kBmhdSize;
+using iff::kByteRun1;
+using iff::kChunkHeader;
+using iff::kFormHeader;
+using iff::kMaskPlane;
+using iff::kVertical;
+
 constexpr uint32_t kCamgHam = 0x800;  // hold-and-modify: the map holds 2^(planes-2) colours
 constexpr uint32_t kCamgEhb = 0x80;   // extra half-brite: 2^(planes-1)
-constexpr int kMaskPlane = 1;         // the one masking that stores a plane of its own
-constexpr int kLastMasking = 3;
-constexpr int kByteRun1 = 1;
+constexpr int kLastMasking = static_cast<int>(iff::kMaskings.size()) - 1;
 constexpr int kPaletteDepth = 8;      // deeper pictures store their colours in the BODY
 
 struct Chunk {
@@ -80,7 +83,8 @@ void BitmapHeader(check::CheckState& c, Form& form, const Chunk& chunk) {
         c.Add(Id::LengthMismatch, "BMHD holds " + Bytes(chunk.size) + ", not 20", chunk.sizeSpan);
     c.File().Seek(chunk.Data() + 1);
     const auto r = ReadRecord<kBmhdSize>(c.s);
-    const Bmhd h{r.u16be(0), r.u16be(2), r.u8(8), r.u8(9), r.u8(10)};
+    const Bmhd h{r.u16be(iff::kWidthAt), r.u16be(iff::kHeightAt), r.u8(iff::kPlanesAt), r.u8(iff::kMaskingAt),
+                 r.u8(iff::kCompressionAt)};
     form.bmhd = h;
     if (h.width == 0 || h.height == 0)
         c.Add(Id::BadValue, "the picture is " + Thousands(h.width) + " × " + Thousands(h.height) + " pixels",
@@ -90,10 +94,11 @@ void BitmapHeader(check::CheckState& c, Form& form, const Chunk& chunk) {
               h.planes.span);
     if (h.masking > kLastMasking)
         c.Add(Id::BadValue, "the masking is " + Thousands(h.masking) + ", not 0 to 3", h.masking.span);
-    if (h.compression > kByteRun1)
+    if (h.compression > (form.pbm ? kByteRun1 : kVertical))
         c.Add(Id::BadValue,
               "the compression is " + Thousands(h.compression) +
-                  ", not 0 (none) or 1 (ByteRun1): the BODY is not walked",
+                  (form.pbm ? ", not 0 (none) or 1 (ByteRun1)" : ", not 0 (none), 1 (ByteRun1) or 2 (vertical)") +
+                  ": the BODY is not walked",
               h.compression.span);
 }
 
@@ -204,9 +209,61 @@ void ColourMap(check::CheckState& c, const Form& form) {
               cmap.sizeSpan);
 }
 
+// Compression 2, the vertical run-length coding of Atari's DPaint: BODY
+// holds one VDAT chunk a plane (and one for a mask plane), each a count of
+// its command bytes, the commands, then the words they copy or repeat down
+// the columns. The chunks are walked, not the columns.
+void VerticalBody(check::CheckState& c, const Form& form) {
+    const Bmhd& h = *form.bmhd;
+    const Chunk& body = *form.body;
+    c.Add(Id::NotWalked,
+          "BODY is coded by columns (compression 2): its VDAT chunks are walked, not the columns they hold",
+          h.compression.span);
+    const int64_t bodyEnd = body.Data() + body.size;
+    const int64_t end = std::min(bodyEnd, c.Length());  // past the file's end, the chunk's truncation is said
+    int64_t at = body.Data();
+    int64_t chunks = 0;
+    while (at + kChunkHeader <= end) {  // each VDAT moves on by at least its header
+        c.File().Seek(at + 1);
+        const auto header = ReadRecord<kChunkHeader>(c.s);
+        const auto size = header.u32be(4);
+        if (header.text(0, 4).value != iff::kVerticalChunk) {
+            c.Add(Id::BadData, "no VDAT chunk at " + At(at) + " in the BODY of compression 2", Span{at, kChunkHeader});
+            return;
+        }
+        ++chunks;
+        const int64_t dataEnd = at + kChunkHeader + size;
+        if (dataEnd > bodyEnd) {
+            c.Add(Id::LengthMismatch, Severity::Error,
+                  "the VDAT chunk at " + At(at) + " runs " + Bytes(dataEnd - bodyEnd) + " past the end of BODY",
+                  Spans{Span{at, bodyEnd - at}, size.span});
+            return;
+        }
+        const auto commands = ReadRecord<2>(c.s).u16be(0);
+        if (size < 2 || commands < 2 || commands > size)
+            c.Add(Id::BadData,
+                  "the VDAT chunk at " + At(at) + " of " + Bytes(size) + " counts " + Thousands(commands) +
+                      " bytes of commands and their count",
+                  size < 2 ? size.span : commands.span);
+        at = dataEnd + (size & 1);
+    }
+    if (at < end)
+        c.Add(Id::LengthMismatch, "BODY holds " + Bytes(end - at) + " after its last VDAT chunk", Span{at, end - at});
+    const int64_t planes = h.planes + (h.masking == kMaskPlane ? 1 : 0);
+    if (end == bodyEnd && chunks != planes && chunks != h.planes)
+        c.Add(Id::LengthMismatch, Severity::Error,
+              "BODY holds " + Thousands(chunks) + " VDAT chunks for the " + Thousands(planes) +
+                  (planes == 1 ? " plane" : " planes") + " of the picture",
+              body.sizeSpan);
+}
+
 void Body(check::CheckState& c, const Form& form) {
     const Bmhd& h = *form.bmhd;
     const Chunk& body = *form.body;
+    if (h.compression == kVertical && !form.pbm) {
+        VerticalBody(c, form);
+        return;
+    }
     if (h.compression > kByteRun1 || h.width == 0 || h.height == 0 || h.planes == 0) return;
     const int64_t rowBytes = form.pbm ? (h.width + 1) / 2 * 2 : (h.width + 15) / 16 * 2;
     const int64_t rows = int64_t{h.height} * (form.pbm ? 1 : h.planes + (h.masking == kMaskPlane ? 1 : 0));
@@ -268,18 +325,18 @@ void IffCheck(check::CheckState& c) {
     c.File().Seek(1);
     const auto h = ReadRecord<kFormHeader>(c.s);
     if (!c.Need("the FORM header", 0, kFormHeader)) return;
-    if (h.text(0, 4).value != "FORM") {
+    if (h.text(0, 4).value != iff::kForm) {
         c.Add(Id::BadValue, Severity::Error, "the file begins with no FORM: this is no IFF picture", h.text(0, 4).span);
         return;
     }
-    const std::string type = h.text(8, 4).value;
+    const std::string type = h.text(iff::kFormTypeAt, 4).value;
     Form form;
-    form.pbm = type == "PBM ";
-    const bool picture = form.pbm || type == "ILBM";
+    form.pbm = type == iff::kPbm;
+    const bool picture = form.pbm || type == iff::kIlbm;
     if (!picture)
         c.Add(Id::NotWalked, "a FORM of type " + FileText(type) + ": its chunks are walked, no picture in them",
-              h.text(8, 4).span);
-    const int64_t formEnd = 8 + int64_t{h.u32be(4)};
+              h.text(iff::kFormTypeAt, 4).span);
+    const int64_t formEnd = iff::kFormTypeAt + int64_t{h.u32be(iff::kFormSizeAt)};
     c.Claim(Span{0, kFormHeader}, "FORM header");
     if (formEnd > c.Length()) c.Need("the FORM", 0, formEnd);
     const int64_t end = WalkChunks(c, form, formEnd);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "readers/readers.h"
+#include "readers/stream/jpg_layout.h"
 #include "shell/format.h"
 #include "shell/name_table.h"
 #include "shell/primitives.h"
@@ -17,37 +18,19 @@ namespace quorvane {
 
 namespace {
 
-constexpr int16_t kSoi = 0xD8;
-constexpr int16_t kStartOfScan = 0xDA;
-constexpr int16_t kComment = 0xFE;
+using jpg::kProcesses;
+
 constexpr int64_t kFirstSegment = 3;  // file position of the byte after SOI
 
 // What JpgNextMarker gives instead of a code when it has closed the file.
 constexpr int16_t kGarbage = -1;    // bytes other than 0xFF came before the marker
 constexpr int16_t kEndOfFile = -2;  // the file ended before a marker code
 
-// The frame-header (SOFn) codes and their process names.
-constexpr Named<int16_t> kProcesses[] = {
-    {0xC0, "Baseline"},
-    {0xC1, "Extended sequential"},
-    {0xC2, "Progressive"},
-    {0xC3, "Lossless"},
-    {0xC5, "Differential sequential"},
-    {0xC6, "Differential progressive"},
-    {0xC7, "Differential lossless"},
-    {0xC9, "Extended sequential, arithmetic coding"},
-    {0xCA, "Progressive, arithmetic coding"},
-    {0xCB, "Lossless, arithmetic coding"},
-    {0xCD, "Differential sequential, arithmetic coding"},
-    {0xCE, "Differential progressive, arithmetic coding"},
-    {0xCF, "Differential lossless, arithmetic coding"},
-};
-
 // The codes that end the walk, with the line each leaves.
 constexpr Named<int16_t> kEndMarkers[] = {
-    {kStartOfScan, "Start of scan"},
-    {0xD8, "Start of image"},
-    {0xD9, "End of image"},
+    {jpg::kSos, "Start of scan"},
+    {jpg::kSoi, "Start of image"},
+    {jpg::kEoi, "End of image"},
 };
 
 // The names of the codes 0xC0..0xFE, for the byte map's names of segments.
@@ -74,7 +57,7 @@ Field<int16_t> JpgCheckSoi(ReaderState& s) {
     const int16_t first = GetByte(s);
     const int16_t second = GetByte(s);
     const Span read = SpanSince(s, start);
-    if (first == 0xFF && second == kSoi) return {kSoi, read};
+    if (first == jpg::kMarker && second == jpg::kSoi) return {jpg::kSoi, read};
     Warn(s, "Not a JPEG file", read);
     CloseFile(s);
     return {-1, read};
@@ -109,9 +92,9 @@ void JfifLines(ReaderState& s, const Record<18>& h) {
 Field<int16_t> JpgNextMarker(ReaderState& s) {
     BinaryFile& f = *s.File();
     const int64_t start = f.Offset();
-    const int64_t garbage = f.SkipUntil(0xFF);
+    const int64_t garbage = f.SkipUntil(jpg::kMarker);
     if (!f.AtEnd()) f.GetByte();
-    f.SkipWhile(0xFF);
+    f.SkipWhile(jpg::kMarker);
     if (f.AtEnd()) {
         // A truncated file must not look complete.
         const Span searched{start, f.Offset() - start};
@@ -185,14 +168,14 @@ void JpgWalk(ReaderState& s) {
             Warn(s, "Error ocurred", code.span, "JPEG Reader");
             return;
         }
-        if (FindName(kProcesses, code)) {
+        if (jpg::IsFrame(code)) {
             JpgFrameInfo(s, code);
             if (s.SofAbort) return;
         } else if (const std::string_view* endLine = FindName(kEndMarkers, code)) {
             AppendBare(s, *endLine, code.span);
-            s.File()->EndWalk(code == kStartOfScan ? "Scan data" : "Trailing data");
+            s.File()->EndWalk(code == jpg::kSos ? "Scan data" : "Trailing data");
             return;
-        } else if (!(code == kComment ? JpgComment(s) : JpgSkipSegment(s, code))) {
+        } else if (!(code == jpg::kCom ? JpgComment(s) : JpgSkipSegment(s, code))) {
             return;
         }
     }
@@ -205,7 +188,7 @@ void JpgInfo(ReaderState& s) {
     s.SofAbort = false;
     if (!OpenFilePath(s)) return;
     const auto soi = JpgCheckSoi(s);
-    if (soi != kSoi) {
+    if (soi != jpg::kSoi) {
         Warn(s, "Expected SOI marker first", soi.span);
         CloseFile(s);
         return;

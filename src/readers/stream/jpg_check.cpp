@@ -4,11 +4,14 @@
 // frame header before the first scan, the tables a scan needs, and each
 // scan's entropy-coded data walked to the marker that ends it, its restart
 // markers in order. Nothing is decoded.
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/jpg_layout.h"
 #include "shell/check.h"
 #include "shell/format.h"
 #include "shell/primitives.h"
@@ -20,39 +23,29 @@ namespace {
 using check::Id;
 using check::Severity;
 
-constexpr uint8_t kMarker = 0xFF;
-constexpr uint8_t kStuffed = 0x00;  // 0xFF 0x00 in scan data is a data byte 0xFF
-constexpr uint8_t kTem = 0x01;
-constexpr uint8_t kDht = 0xC4;
-constexpr uint8_t kJpg = 0xC8;
-constexpr uint8_t kDac = 0xCC;
-constexpr uint8_t kRst0 = 0xD0;
-constexpr uint8_t kRst7 = 0xD7;
-constexpr uint8_t kSoi = 0xD8;
-constexpr uint8_t kEoi = 0xD9;
-constexpr uint8_t kSos = 0xDA;
-constexpr uint8_t kDqt = 0xDB;
-constexpr uint8_t kDri = 0xDD;
+using namespace jpg;
 
-// Frame headers are 0xC0..0xCF but for DHT, JPG and DAC; the processes with
-// arithmetic coding (from 0xC9) need no Huffman tables, the progressive ones
-// (0xC2, 0xC6, 0xCA, 0xCE) code their scans by spectral bands.
-constexpr bool IsFrame(uint8_t code) { return code >= 0xC0 && code <= 0xCF && code != kDht && code != kJpg && code != kDac; }
-constexpr bool IsArithmetic(uint8_t code) { return code >= 0xC9; }
-constexpr bool IsProgressive(uint8_t code) { return (code & 3) == 2; }
-constexpr bool IsLossless(uint8_t code) { return (code & 3) == 3; }
-constexpr bool IsRestart(uint8_t code) { return code >= kRst0 && code <= kRst7; }
-// Codes the standard reserves: 0x02..0xBF.
-constexpr bool IsReserved(uint8_t code) { return code >= 0x02 && code < 0xC0; }
+constexpr uint8_t kStuffed = 0x00;  // 0xFF 0x00 in scan data is a data byte 0xFF
+constexpr int kMaxSampling = 4;     // sampling factors run from 1 to 4
+constexpr int32_t kUnknownInterval = -1;  // a DRI segment too short to say it
 
 std::string Code(uint8_t code) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     return std::string("0xFF") + kDigits[code >> 4] + kDigits[code & 15];
 }
 
+// A component of the frame, with its sampling factors (0 when out of range).
+struct Sampling {
+    bool present = false;
+    uint8_t h = 0, v = 0;
+};
+
 struct Frame {
     uint8_t code = 0;
-    std::array<bool, 256> component{};  // by component identifier
+    uint16_t width = 0, lines = 0;
+    int maxH = 1, maxV = 1;
+    bool countable = false;  // its MCUs can be counted from the header
+    std::array<Sampling, 256> component{};  // by component identifier
 };
 
 struct JpgWalkState {
@@ -61,7 +54,29 @@ struct JpgWalkState {
     bool quantisation = false;
     bool impliedTablesSaid = false;
     int scans = 0;
+    int32_t restartInterval = 0;  // in MCUs, as the last DRI segment said; 0: none
+    int64_t scanMcus = 0;          // the MCUs of the scan being walked; 0: not known
 };
+
+// Blocks of 8 samples that `samples` at `factor` of the largest factor `most` fill.
+int64_t Blocks(int64_t samples, int factor, int most) {
+    const int64_t per = int64_t{kBlockSide} * most;
+    return (samples * factor + per - 1) / per;
+}
+
+// The MCUs of a scan of the components `ids`: one block of its
+// component each when the scan holds one, the frame's largest sampling
+// factors' worth of samples each when it interleaves several. 0 where the
+// frame's process or header leaves them uncounted: lossless and
+// hierarchical pictures, a height left to a DNL segment.
+int64_t ScanMcus(const Frame& f, std::span<const uint8_t> ids) {
+    if (!f.countable || ids.empty()) return 0;
+    if (ids.size() == 1) {
+        const Sampling one = f.component[ids[0]];
+        return Blocks(f.width, one.h, f.maxH) * Blocks(f.lines, one.v, f.maxV);
+    }
+    return Blocks(f.width, 1, f.maxH) * Blocks(f.lines, 1, f.maxV);
+}
 
 // The segment whose length word sits at `at` (the marker 2 bytes before it),
 // when it lies in the file: its length, or 0 after a finding.
@@ -99,9 +114,29 @@ void CheckFrameHeader(check::CheckState& c, JpgWalkState& w, uint8_t code, int64
     if ((lossless && (precision < 2 || precision > 16)) || (!lossless && precision != 8 && precision != 12))
         c.Add(Id::BadValue, "a sample precision of " + check::Thousands(precision) + " bits", precision.span);
     if (lines == 0) c.Add(Id::Unusual, "the frame's height is left to a DNL segment after the first scan", lines.span);
-    for (int i = 0; i < components && 6 + 3 * i + 3 <= length - 2; ++i) {
-        w.frame->component[GetByte(c.s)] = true;
-        c.File().Skip(2);
+    Frame& f = *w.frame;
+    f.width = width;
+    f.lines = lines;
+    f.countable = width > 0 && lines > 0 && components > 0 && !lossless && !IsDifferential(code);
+    const int present = std::min<int>(components, (length - 8) / 3);
+    f.countable = f.countable && present == components;
+    for (int i = 0; i < present; ++i) {  // the components the segment holds
+        const uint8_t id = GetByte(c.s);
+        const auto sampling = GetByteField(c.s);
+        c.File().Skip(1);
+        const int h = sampling >> 4, v = sampling & 15;
+        f.component[id].present = true;
+        if (h < 1 || h > kMaxSampling || v < 1 || v > kMaxSampling) {
+            c.Add(Id::BadValue, Severity::Error,
+                  "component " + check::Thousands(id) + " has the sampling factors " + std::to_string(h) + " × " +
+                      std::to_string(v) + ", not 1 to 4",
+                  sampling.span);
+            f.countable = false;
+            continue;
+        }
+        f.component[id] = {true, static_cast<uint8_t>(h), static_cast<uint8_t>(v)};
+        f.maxH = std::max(f.maxH, h);
+        f.maxV = std::max(f.maxV, v);
     }
 }
 
@@ -135,10 +170,19 @@ void CheckTables(check::CheckState& c, uint8_t code, int64_t at, int32_t length)
     }
 }
 
+// A DRI segment: the restart interval of the scans after it.
+void RestartInterval(check::CheckState& c, JpgWalkState& w, int64_t at, int32_t length) {
+    if (length != 4)
+        c.Add(Id::LengthMismatch, "the restart interval segment's length is " + check::Thousands(length) + ", not 4",
+              Span{at, 2});
+    w.restartInterval = length >= 4 ? GetWord(c.s) : kUnknownInterval;
+}
+
 // A scan header, and the tables it needs.
 void CheckScanHeader(check::CheckState& c, JpgWalkState& w, int64_t at, int32_t length) {
     const Span marker{at - 2, 2};
     ++w.scans;
+    w.scanMcus = 0;
     if (!w.frame) {
         c.Add(Id::MissingStructure, "scan " + check::Thousands(w.scans) + " comes before any frame header", marker);
         return;
@@ -152,10 +196,12 @@ void CheckScanHeader(check::CheckState& c, JpgWalkState& w, int64_t at, int32_t 
               Span{at, 2});
         return;
     }
+    std::array<uint8_t, 255> ids;
     for (int i = 0; i < count; ++i) {
         const auto id = GetByteField(c.s);
+        ids[i] = id;
         GetByte(c.s);
-        if (!w.frame->component[id])
+        if (!w.frame->component[id].present)
             c.Add(Id::BadValue, Severity::Error,
                   "scan " + check::Thousands(w.scans) + " names component " + check::Thousands(id) +
                       ", which the frame does not have",
@@ -164,6 +210,7 @@ void CheckScanHeader(check::CheckState& c, JpgWalkState& w, int64_t at, int32_t 
     const auto start = GetByteField(c.s);
     const auto endBand = GetByteField(c.s);
     const auto approximation = GetByteField(c.s);
+    w.scanMcus = ScanMcus(*w.frame, std::span(ids.data(), count));
     const uint8_t frame = w.frame->code;
     const bool bands = IsProgressive(frame) ? start <= endBand && endBand <= 63 && (start > 0 || endBand == 0)
                                             : IsLossless(frame) || (start == 0 && endBand == 63 && approximation == 0);
@@ -183,13 +230,45 @@ void CheckScanHeader(check::CheckState& c, JpgWalkState& w, int64_t at, int32_t 
     }
 }
 
+// The number of restart markers in a scan's data against its MCUs: an
+// interval of N MCUs puts one between every N, none after the last. Fewer
+// mean the data stops early and the rest of the scan is lost (an error, as
+// with bytes missing, though the file goes on); more are intervals a reader
+// has no MCUs for.
+void CheckRestartCount(check::CheckState& c, const JpgWalkState& w, int64_t restarts, Span data) {
+    const std::string scan = "scan " + check::Thousands(w.scans);
+    if (w.restartInterval == 0) {
+        if (restarts > 0)
+            c.Add(Id::LengthMismatch,
+                  scan + " holds " + check::Thousands(restarts) + " restart markers, but no restart interval is set",
+                  data);
+        return;
+    }
+    if (w.scanMcus == 0 || w.restartInterval == kUnknownInterval) return;
+    const int64_t intervals = (w.scanMcus + w.restartInterval - 1) / w.restartInterval;
+    const std::string mcus =
+        check::Thousands(w.scanMcus) + " MCUs in intervals of " + check::Thousands(w.restartInterval);
+    if (restarts + 1 < intervals)
+        c.Add(Id::LengthMismatch, Severity::Error,
+              scan + " ends after " + check::Thousands(restarts + 1) + " of the " + check::Thousands(intervals) +
+                  " restart intervals its " + mcus + " make: the rest of it is missing",
+              data);
+    else if (restarts + 1 > intervals)
+        c.Add(Id::LengthMismatch,
+              scan + " holds " + check::Thousands(restarts) + " restart markers, where its " + mcus + " need " +
+                  check::Thousands(intervals - 1),
+              data);
+}
+
 // Walks entropy-coded data from the position to the marker that ends it,
-// checking that its restart markers cycle RST0..RST7. Leaves the position on
-// that marker's 0xFF; false when the file ends first.
-bool WalkScanData(check::CheckState& c, int scan) {
+// checking that its restart markers cycle RST0..RST7 and that there are as
+// many as the scan's MCUs make. Leaves the position on that marker's 0xFF;
+// false when the file ends first.
+bool WalkScanData(check::CheckState& c, const JpgWalkState& w) {
     BinaryFile& f = c.File();
     const int64_t start = f.Offset();
     int expected = 0;
+    int64_t restarts = 0;
     for (;;) {  // each round passes at least one byte; the end of the file ends it
         f.SkipUntil(kMarker);
         const int64_t marker = f.Offset();
@@ -200,17 +279,21 @@ bool WalkScanData(check::CheckState& c, int scan) {
         while (code == kMarker && !f.Eof()) code = f.GetByte();
         if (f.Eof()) {
             c.Add(Id::Truncated,
-                  "the data of scan " + check::Thousands(scan) + " runs to the end of the file, which has no end-of-image marker",
+                  "the data of scan " + check::Thousands(w.scans) +
+                      " runs to the end of the file, which has no end-of-image marker",
                   Span{start, c.Length() - start});
             c.Claim({start, c.Length() - start}, "Scan data");
             return false;
         }
         if (code == kStuffed) continue;
         if (!IsRestart(code)) {
-            c.Claim({start, f.Offset() - 2 - start}, "Scan data");
+            const Span data{start, f.Offset() - 2 - start};
+            c.Claim(data, "Scan data");
+            CheckRestartCount(c, w, restarts, data);
             f.Seek(f.Pos() - 2);
             return true;
         }
+        ++restarts;
         if (code - kRst0 != expected)
             c.Add(Id::OutOfOrder,
                   "restart marker RST" + std::to_string(code - kRst0) + " where RST" + std::to_string(expected) +
@@ -267,16 +350,15 @@ void JpgCheck(check::CheckState& c) {
             CheckFrameHeader(c, w, code, at, length);
         else if (code == kDht || code == kDqt)
             CheckTables(c, code, at, length);
-        else if (code == kDri && length != 4)
-            c.Add(Id::LengthMismatch, "the restart interval segment's length is " + check::Thousands(length) + ", not 4",
-                  Span{at, 2});
+        else if (code == kDri)
+            RestartInterval(c, w, at, length);
         else if (IsReserved(code))
             c.Add(Id::UnknownStructure, "a segment with the reserved marker " + Code(code), segment);
         if (code == kDht) w.huffman = true;
         if (code == kDqt) w.quantisation = true;
         if (code == kSos) CheckScanHeader(c, w, at, length);
         f.Seek(at + length + 1);
-        if (code == kSos && !WalkScanData(c, w.scans)) return;
+        if (code == kSos && !WalkScanData(c, w)) return;
     }
 }
 

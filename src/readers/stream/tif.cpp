@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "readers/readers.h"
+#include "readers/stream/tif_layout.h"
 #include "readers/stream/tif_names.h"
 #include "shell/format.h"
 #include "shell/primitives.h"
@@ -20,10 +21,9 @@ namespace quorvane {
 
 namespace {
 
-enum FieldType { kByte = 1, kAscii, kUnsignedInt, kUnsignedLong, kRational };
+using tif::kEntrySize;
 
 constexpr int64_t kTextBudgetFloor = 1 << 20;
-constexpr size_t kEntrySize = 12;
 
 // Makes the byte at zero-based `offset` the next one read. A negative offset
 // cannot be a place in the file: it lies past the end, where reads yield 0.
@@ -123,14 +123,14 @@ SpannedText ValueText(ReaderState& s, const TiffDirEntry& e, int64_t& textBudget
     const int64_t front = value.span.offset;
     SpannedText text;
     switch (e.type()) {
-        case kByte:
+        case tif::kByte:
             return single ? SpannedText{Num(s.IntelOrder ? field & 0xFF : field >> 24), Span{front, 1}} : OffsetForm(e);
-        case kAscii: text = AsciiText(*s.File(), value, textBudget); break;
-        case kUnsignedInt:
+        case tif::kAscii: text = AsciiText(*s.File(), value, textBudget); break;
+        case tif::kShort:
             return single ? SpannedText{Num(s.IntelOrder ? field & 0xFFFF : field >> 16), Span{front, 2}}
                           : OffsetForm(e);
-        case kUnsignedLong: return single ? Num(value) : OffsetForm(e);
-        case kRational: text = RationalText(s, value); break;
+        case tif::kLong: return single ? Num(value) : OffsetForm(e);
+        case tif::kRational: text = RationalText(s, value); break;
         default: return {};
     }
     text.spans.Add(value.span);
@@ -139,7 +139,7 @@ SpannedText ValueText(ReaderState& s, const TiffDirEntry& e, int64_t& textBudget
 
 std::string_view TypeName(const ReaderState& s, int32_t type) {
     if (type >= 1 && static_cast<size_t>(type) <= s.FieldTypeName.size()) return s.FieldTypeName[type - 1];
-    const int32_t later = type - kRational - 1;
+    const int32_t later = type - tif::kRational - 1;
     if (later >= 0 && static_cast<size_t>(later) < kLaterFieldTypeNames.size()) return kLaterFieldTypeNames[later];
     return "Unknown";
 }
@@ -150,7 +150,7 @@ void TifInfo(ReaderState& s) {
     if (!OpenFilePath(s)) return;
     const auto head = ReadRecord<4>(s);  // byte-order mark, version
     const auto mark = head.text(0, 2);
-    s.IntelOrder = mark.value == "II";
+    s.IntelOrder = mark.value == tif::kIntelOrder;
     AppendInfo(s, "Number Type", s.IntelOrder ? "Intel" : "Motorola", mark.span);
     const auto firstIfd = GetLongField(s);
     AppendInfo(s, "Version", Num(head.u8(s.IntelOrder ? 2 : 3)));  // the low-order byte only

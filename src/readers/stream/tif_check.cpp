@@ -11,6 +11,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/tif_layout.h"
 #include "readers/stream/tif_names.h"
 #include "shell/check.h"
 #include "shell/primitives.h"
@@ -23,21 +24,16 @@ namespace {
 using check::Id;
 using check::Severity;
 
-constexpr int64_t kHeaderSize = 8;
-constexpr int64_t kEntrySize = 12;
-constexpr int kClassicVersion = 42;
-constexpr int kBigTiffVersion = 43;
-
-// Bytes of one value by field type: 1..12 from TIFF 6.0, 13 (IFD) from the
-// technical notes that brought SubIFDs; 0: a type not known.
-constexpr std::array<int, 14> kTypeSizes = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-constexpr int kShort = 3;
-constexpr int kLong = 4;
-constexpr int kIfd = 13;
+using tif::kEntrySize;
+using tif::kHeaderSize;
+using tif::kIfd;
+using tif::kLong;
+using tif::kShort;
 
 enum Tag : int {
     kImageWidth = 256,
     kImageLength = 257,
+    kBitsPerSample = 258,
     kPhotometric = 262,
     kStripOffsets = 273,
     kSamplesPerPixel = 277,
@@ -87,7 +83,7 @@ struct Values {
     int64_t at = 0;
     Span field;  // the entry's count and value fields
 
-    int64_t Size() const { return count * kTypeSizes[type]; }
+    int64_t Size() const { return count * tif::kTypes[type].size; }
 };
 
 struct Directory {
@@ -97,9 +93,17 @@ struct Directory {
     Spans pointer;
 };
 
+// A count that depends on other fields of the directory, checked once all are read.
+struct LaterCount {
+    int tag;
+    tif::Count rule;
+    Field<uint32_t> count;
+};
+
 struct ImageFields {
     std::optional<uint32_t> width, length, photometric, tileWidth, tileLength;
-    uint32_t samples = 1, planar = 1, rowsPerStrip = UINT32_MAX;
+    uint32_t samples = 1, planar = 1, rowsPerStrip = UINT32_MAX, bitsPerSample = 1;
+    std::vector<LaterCount> laterCounts;
     std::optional<Values> stripOffsets, stripCounts, tileOffsets, tileCounts, jpegOffset, jpegLength;
 };
 
@@ -121,7 +125,7 @@ uint32_t ValueAt(check::CheckState& c, int type, int64_t at) {
 // Values `from`..`from + n` of a SHORT, LONG or IFD array, into `out`.
 void ReadValues(check::CheckState& c, const Values& v, int64_t from, int64_t n, std::vector<uint32_t>& out) {
     out.clear();
-    c.File().Seek(v.at + from * kTypeSizes[v.type] + 1);
+    c.File().Seek(v.at + from * tif::kTypes[v.type].size + 1);
     for (int64_t i = 0; i < n; ++i)
         out.push_back(v.type == kShort ? static_cast<uint32_t>(GetWord(c.s)) : static_cast<uint32_t>(GetLong(c.s)));
 }
@@ -216,10 +220,7 @@ void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Di
 
 // The directories `v` points to, added to the walk.
 void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Directory& from, std::string_view name) {
-    if (v.type != kLong && v.type != kIfd) {
-        c.Add(Id::BadValue, "the " + std::string(name) + " pointer of " + from.name + " is not a LONG or IFD value", v.field);
-        return;
-    }
+    if (v.type != kLong && v.type != kIfd) return;  // CheckTagRule has said the type is wrong
     if (w.arrayValues + v.count > c.Length()) {
         c.Add(Id::Overlap, "the " + std::string(name) + " list of " + from.name +
                                " is not walked: the arrays of the directories hold more values than the file has bytes",
@@ -238,10 +239,62 @@ void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Dire
     }
 }
 
+// "SHORT or LONG", "RATIONAL".
+std::string TypeList(tif::Types types) {
+    std::string list;
+    for (int t = tif::kByte; t <= tif::kIfd; ++t) {
+        if (!(types >> t & 1)) continue;
+        if (!list.empty()) list += " or ";
+        list += tif::kTypes[t].name;
+    }
+    return list;
+}
+
+std::string ValuesText(int64_t count) { return check::Thousands(count) + (count == 1 ? " value" : " values"); }
+
+// The types and number of values TIFF gives the tag; counts that depend on
+// other fields wait for the end of the directory.
+void CheckTagRule(check::CheckState& c, const std::string& what, int tag, const Field<uint16_t>& type,
+                  const Field<uint32_t>& count, ImageFields& f) {
+    const tif::TagRule* rule = tif::FindTagRule(tag);
+    if (!rule) return;
+    if (!(rule->types >> type & 1))
+        c.Add(Id::BadValue,
+              what + " is of type " + std::string(tif::kTypes[type].name) + ", where TIFF allows " +
+                  TypeList(rule->types),
+              type.span);
+    if (count == 0) return;  // said as no values
+    if (rule->count == tif::Count::PerSample || rule->count == tif::Count::ColourMap)
+        f.laterCounts.push_back({tag, rule->count, count});
+    else if (rule->count == tif::Count::Fixed && count != static_cast<uint32_t>(rule->n))
+        c.Add(Id::BadValue, what + " has " + ValuesText(count) + ", where TIFF gives it " + ValuesText(rule->n),
+              count.span);
+}
+
+// The counts of one value a sample and of the colour map, once the
+// directory has said the samples and their bits.
+void CheckLaterCounts(check::CheckState& c, const ImageFields& f, const Directory& d) {
+    for (const LaterCount& later : f.laterCounts) {
+        const std::string what = TagText(later.tag) + " of " + d.name;
+        if (later.rule == tif::Count::PerSample && later.count != 1 && later.count != f.samples)
+            c.Add(Id::BadValue,
+                  what + " has " + ValuesText(later.count) + ", where TIFF gives it one or one a sample (" +
+                      check::Thousands(f.samples) + ")",
+                  later.count.span);
+        const int64_t colours = f.bitsPerSample <= 16 ? int64_t{1} << f.bitsPerSample : 0;
+        if (later.rule == tif::Count::ColourMap && colours > 0 && later.count != 3 * colours)
+            c.Add(Id::BadValue,
+                  what + " has " + ValuesText(later.count) + ", where " + check::Thousands(f.bitsPerSample) +
+                      " bits a sample make " + ValuesText(3 * colours),
+                  later.count.span);
+    }
+}
+
 void Remember(ImageFields& f, int tag, const Values& v, uint32_t first) {
     switch (tag) {
         case kImageWidth: f.width = first; break;
         case kImageLength: f.length = first; break;
+        case kBitsPerSample: f.bitsPerSample = first; break;
         case kPhotometric: f.photometric = first; break;
         case kSamplesPerPixel: f.samples = first; break;
         case kRowsPerStrip: f.rowsPerStrip = first; break;
@@ -271,11 +324,16 @@ int CheckEntry(check::CheckState& c, TifWalk& w, const Directory& d, int64_t at,
     if (tag <= previous)
         c.Add(Id::OutOfOrder, what + (tag == previous ? " comes twice" : " comes after tag " + std::to_string(previous)),
               tag.span);
-    if (type == 0 || type >= kTypeSizes.size()) {
-        c.Add(Id::UnknownStructure, what + " has the field type " + std::to_string(type) + ", which TIFF does not define",
+    if (!tif::IsKnownType(type)) {
+        c.Add(Id::BadValue,
+              what + " has the field type " + std::to_string(type) +
+                  (tif::IsBigTiffType(type) ? ", an eight-byte type of BigTIFF, which a classic TIFF file cannot hold"
+                                            : ", which TIFF does not define") +
+                  ": its values are not read",
               type.span);
         return tag;
     }
+    CheckTagRule(c, what, tag, type, count, f);
     Values v{type, count, field.span.offset, Span{count.span.offset, 8}};
     if (count == 0) c.Add(Id::BadValue, what + " has no values", count.span);
     if (v.Size() > 4) {
@@ -321,6 +379,7 @@ void CheckDirectory(check::CheckState& c, TifWalk& w, const Directory& d) {
     int previous = -1;
     for (int64_t i = 0; i < walked; ++i)  // the entries present in the file
         previous = CheckEntry(c, w, d, d.offset + 2 + kEntrySize * i, previous, f);
+    CheckLaterCounts(c, f, d);
     if (d.image) CheckImage(c, w, f, d);
     if (!whole) return;
     c.File().Seek(d.offset + 2 + kEntrySize * entries + 1);
@@ -340,18 +399,18 @@ void TifCheck(check::CheckState& c) {
     if (!c.Need("the header", 0, kHeaderSize)) return;
     const auto head = ReadRecord<4>(c.s);
     const auto mark = head.text(0, 2);
-    if (mark.value != "II" && mark.value != "MM") {
+    if (mark.value != tif::kIntelOrder && mark.value != tif::kMotorolaOrder) {
         c.Add(Id::MissingStructure, "the file does not begin with the byte-order mark II or MM", mark.span);
         return;
     }
-    c.s.IntelOrder = mark.value == "II";
+    c.s.IntelOrder = mark.value == tif::kIntelOrder;
     const auto version = c.s.IntelOrder ? head.u16(2) : head.u16be(2);
-    if (version == kBigTiffVersion) {
+    if (version == tif::kBigTiffVersion) {
         c.Add(Id::NotWalked, "a BigTIFF file (version 43), whose 64-bit directories are not walked", version.span);
         return;
     }
-    if (version != kClassicVersion)
-        c.Add(Id::BadValue, "the version is " + std::to_string(version) + ", not 42", version.span);
+    if (version != tif::kClassicVersion)
+        c.Add(Id::BadValue, "the version is " + std::to_string(version) + ", not " + std::to_string(tif::kClassicVersion), version.span);
     const auto first = GetLongField(c.s);
     if (first == 0) {
         c.Add(Id::MissingStructure, "the header points to no directory", first.span);

@@ -3,6 +3,7 @@
 // BigTIFF (43, eight-byte offsets) is named though no reader lists it.
 #include <string>
 
+#include "readers/stream/tif_layout.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
@@ -21,7 +22,7 @@ std::optional<Finding> Tiff(Sample& s) {
     if (!intel && !h.Holds(0, "MM\0*"sv)) return {};
     const uint32_t directory = intel ? h.Le32(4) : h.Be32(4);
     const std::string seen = ByteOrder(intel) + ", version 42";
-    if (directory < 8 || directory > s.Size() - 2)
+    if (directory < tif::kHeaderSize || directory > s.Size() - 2)
         return Damaged(s, seen + ", but its first directory at " + Num(directory) + " lies outside the file");
     return Sure(seen + ", first directory at " + Num(directory));
 }
