@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "shell/binary_file.h"
 #include "shell/byte_map.h"
 #include "support/inspect.h"
+#include "support/wpg_bytes.h"
 
 namespace quorvane {
 namespace {
@@ -93,6 +95,48 @@ TEST(ByteMap, ClaimsNameTheBytesTheCheckReached) {
                                         "70+10 skipped Pixel array", "80+20 unread"}));
 }
 
+// A check walks the file again after the listing; its marks are laid over the
+// listing's as if both walks had made one: the stronger use wins, the
+// listing's where they are equal, and claims name what is read or skipped.
+TEST(ByteMap, AChecksWalkIsLaidOverTheListingsAsOneWalkWouldBe) {
+    struct Layered {
+        const char* what;
+        std::vector<std::tuple<Use, Span, const char*>> listing;
+        std::vector<std::tuple<Use, Span, const char*>> check;
+        std::vector<std::string> regions;
+    };
+    const Layered cases[] = {
+        {"the check reads inside bytes the listing skipped",
+         {{Use::Skipped, {0, 10}, "Record data"}},
+         {{Use::Read, {5, 3}, ""}},
+         {"0+5 skipped Record data", "5+3 read", "8+2 skipped Record data", "10+90 unread"}},
+        {"what the listing showed stays shown, named or not",
+         {{Use::Listed, {0, 4}, ""}, {Use::Read, {4, 4}, ""}},
+         {{Use::Read, {0, 8}, ""}, {Use::Claimed, {0, 8}, "Header"}},
+         {"0+4 shown", "4+4 read Header", "8+92 unread"}},
+        {"of equal uses the listing's name stays",
+         {{Use::Skipped, {0, 10}, "Strip data"}},
+         {{Use::Skipped, {0, 20}, "Tile data"}},
+         {"0+10 skipped Strip data", "10+10 skipped Tile data", "20+80 unread"}},
+        {"the check reaches bytes the listing never touched, backwards too",
+         {{Use::Read, {50, 10}, ""}},
+         {{Use::Read, {90, 10}, ""}, {Use::Scanned, {0, 5}, ""}, {Use::Claimed, {60, 40}, "Pixel array"}},
+         {"0+5 scanned", "5+45 unread", "50+10 read", "60+30 skipped Pixel array", "90+10 read Pixel array"}},
+    };
+    for (const auto& c : cases) {
+        ByteMap layered;
+        ByteMap oneWalk;
+        for (ByteMap* map : {&layered, &oneWalk}) {
+            map->SetLength(100);
+            for (const auto& [use, span, name] : c.listing) map->Add(use, span, name);
+            if (map == &layered) map->BeginCheck();
+            for (const auto& [use, span, name] : c.check) map->Add(use, span, name);
+        }
+        EXPECT_EQ(Described(layered), c.regions) << c.what;
+        EXPECT_EQ(Described(layered), Described(oneWalk)) << c.what;
+    }
+}
+
 // A walk of more records than the map keeps whole: runs of one kind of record
 // fold into regions that count them, and the map still covers every byte once.
 TEST(ByteMap, MillionsOfRecordsFoldIntoRegionsThatCountThem) {
@@ -119,6 +163,37 @@ TEST(ByteMap, MillionsOfRecordsFoldIntoRegionsThatCountThem) {
     EXPECT_EQ(regions[1].name, "Color map data");
     EXPECT_GT(regions[1].records, 100'000u);
     EXPECT_EQ(Described(map).back(), std::to_string(16 + kRecords * 3) + "+5 unread");
+}
+
+// The check of a WPG of more short colour-map records than the map keeps
+// whole, after its listing: each walk folds on its own, the map still covers
+// every byte once, the claims name the folded records, and the last records'
+// heads stay shown.
+TEST(ByteMap, AChecksWalkOfManyRecordsFoldsBesideTheListings) {
+    constexpr int64_t kRecords = 400'000;
+    std::string records;
+    records.reserve(3 * kRecords);
+    for (int64_t r = 0; r < kRecords; ++r) records += test::WpgRecord(14, std::string(1, '\0'));
+    test::TempDir dir;
+    const auto path = dir.Write("many.wpg", test::WpgHeader().Bytes() + records + test::WpgRecord(16, ""));
+    ByteMap map;
+    ASSERT_TRUE(test::ListThenCheck(path, true, &map).found);
+    const auto regions = map.Regions();
+    EXPECT_LT(regions.size(), 100'000u);
+    int64_t at = 0;
+    for (const auto& r : regions) {
+        EXPECT_EQ(r.span.offset, at);
+        EXPECT_LE(r.records, static_cast<uint64_t>(kRecords));
+        at = r.span.End();
+    }
+    EXPECT_EQ(at, 16 + 3 * kRecords + 2);
+    const auto widest = std::max_element(regions.begin(), regions.end(),
+                                         [](const Region& a, const Region& b) { return a.span.size < b.span.size; });
+    EXPECT_EQ(widest->name, "Colour map records");
+    EXPECT_GT(widest->span.size, 2 * kRecords);
+    const auto described = Described(map);
+    EXPECT_EQ(described[described.size() - 3], std::to_string(16 + 3 * kRecords - 3) + "+2 shown");
+    EXPECT_EQ(described.back(), std::to_string(16 + 3 * kRecords) + "+2 read End record");
 }
 
 TEST(ByteMap, WithoutALengthThereIsNoMap) {
@@ -272,6 +347,50 @@ TEST(ByteMap, ThirdPartyFilesAreAccountedForByteByByte) {
                     << (e.isMessage ? e.message.text : e.line.Text()) << " at " << span.offset << "+" << span.size;
             }
         }
+    }
+}
+
+// The shown bytes of a map, as offset+size strings.
+std::set<std::string> ShownIn(ByteMap& map) {
+    std::set<std::string> shown;
+    for (const std::string& r : Described(map))
+        if (r.ends_with(" shown")) shown.insert(r);
+    return shown;
+}
+
+// The same files checked after their listing: the check's walk and claims
+// leave every region the listing showed as it was, and still cover each byte
+// once, whether the check walks the listing's open file or opens it again.
+TEST(ByteMap, ThirdPartyFilesCheckedAfterTheirListingKeepWhatItShowed) {
+    for (const auto& file : test::ThirdPartyFiles()) {
+        SCOPED_TRACE(std::filesystem::relative(file, QUORVANE_FIXTURES).string());
+        ByteMap listed;
+        test::InspectFile(file, &listed);
+        ByteMap handedOn;
+        ByteMap reopened;
+        ASSERT_TRUE(test::ListThenCheck(file, true, &handedOn).found);
+        ASSERT_TRUE(test::ListThenCheck(file, false, &reopened).found);
+        EXPECT_EQ(ShownIn(handedOn), ShownIn(listed));
+        const auto regions = handedOn.Regions();
+        ASSERT_FALSE(regions.empty());
+        EXPECT_EQ(regions.back().span.End(), static_cast<int64_t>(std::filesystem::file_size(file)));
+        EXPECT_EQ(Described(handedOn), Described(reopened));
+    }
+}
+
+// The listing's last run of reads reaches the map before the check's claims
+// are laid over it, so they name it too.
+TEST(ByteMap, ClaimsNameTheLastBytesTheListingRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pcx/magick-7x5-8.pcx", "163+1 read VGA palette"},
+        {"pcx/netpbm-7x5-8.pcx", "128+35 read Run-length pixel data"},
+        {"hrz/magick-256x240.hrz", "0+184320 read Pixel array"},
+    };
+    for (const auto& [name, region] : cases) {
+        ByteMap map;
+        ASSERT_TRUE(test::ListThenCheck(std::filesystem::path(QUORVANE_FIXTURES) / name, true, &map).found);
+        const auto described = Described(map);
+        EXPECT_NE(std::find(described.begin(), described.end(), region), described.end()) << name;
     }
 }
 

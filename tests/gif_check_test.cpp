@@ -108,12 +108,9 @@ struct Said {
 // The listing, then the check, as quorvane-info --check --map runs them: over
 // the listing's own open file when `handOn`, else over the file opened again.
 Said ListThenCheck(const std::string& path, bool handOn, bool mapped) {
-    test::RecordingSink lines;
     ByteMap map;
-    ByteMap* into = mapped ? &map : nullptr;
-    auto listed = InspectInto(lines, path, FindReader("gif"), into, nullptr, handOn);
-    EXPECT_EQ(listed != nullptr, handOn);
-    const auto found = check::CheckPath(path, GifCheck, into, std::move(listed));
+    const auto [found, handedOn] = test::ListThenCheck(path, handOn, mapped ? &map : nullptr);
+    EXPECT_EQ(handedOn, handOn);
     Said said;
     for (const check::Finding& f : found->All()) {
         said.findings.push_back(std::string(check::IdName(f.id)) + " " + f.message);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <set>
 
 #include "shell/format.h"
@@ -18,10 +19,13 @@ namespace {
 constexpr size_t kUnresolvedFloor = 4096;
 // ... and never more than this many, so that resolving holds little at once.
 constexpr size_t kUnresolvedCeiling = size_t{1} << 16;
-// Past this many sorted marks the oldest fold, so a walk of any number of
-// records keeps a map of a few megabytes; the last few stay as they came.
-constexpr size_t kMaxMarks = size_t{1} << 18;
+// A layer of up to this many marks grows by doubling.
+constexpr size_t kSmallLayer = 16384;
+// The last few marks of a layer stay as they came when the rest fold.
 constexpr size_t kKeptUnfolded = 4096;
+// Once folding has begun it goes on every this many marks, so the marks a
+// long walk is making stay few enough to sit in the cache.
+constexpr size_t kFoldBatch = 16384;
 
 constexpr RegionKind KindOf(ByteMap::Use use) {
     switch (use) {
@@ -47,7 +51,7 @@ uint32_t ByteMap::NameId(RegionName name) {
     if (name == RegionName()) return 0;
     // A code lies in the reader's buffer, which the next name may reuse: only
     // fixed texts are remembered.
-    if (name.Fixed() && name == lastName_) return lastNameId_;
+    if (name.Fixed() && name.SameText(lastName_)) return lastNameId_;
     auto [it, added] = nameIds_.try_emplace(name.Text(), static_cast<uint32_t>(names_.size()));
     if (added) names_.push_back(it->first);
     if (name.Fixed()) {
@@ -57,29 +61,10 @@ uint32_t ByteMap::NameId(RegionName name) {
     return it->second;
 }
 
-// Walks make marks one after another: most either continue the last mark or
-// start at or after its end, and so keep the marks sorted without any work.
-bool ByteMap::Extends(const Mark& m) {
-    if (marks_.empty()) return false;
-    Mark& last = marks_.back();
-    if (last.use == m.use && last.name == m.name && m.start >= last.start && m.start <= last.end) {
-        last.end = std::max(last.end, m.end);
-        return true;
-    }
-    if (resolved_ != marks_.size()) return false;
-    if (m.start >= last.end) {
-        marks_.push_back(m);
-        ++resolved_;
-        return true;
-    }
-    return PaintTail(m);
-}
-
 // A mark over the last few sorted marks (a line's bytes inside the record
 // just read) is painted in place: each byte keeps the stronger use, the
 // earlier mark where they are equal.
-bool ByteMap::PaintTail(const Mark& m) {
-    if (m.use == Use::Claimed) return false;  // names what lies under it: left to Resolve
+bool ByteMap::Layer::PaintTail(const Mark& m) {
     constexpr size_t kTail = 16;
     size_t first = marks_.size();
     while (first > 0 && marks_[first - 1].end > m.start) {
@@ -112,25 +97,36 @@ bool ByteMap::PaintTail(const Mark& m) {
     marks_.resize(first);
     marks_.insert(marks_.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
     resolved_ = marks_.size();
+    FoldedUpTo(std::min(folded_, first));
     return true;
 }
 
-void ByteMap::Add(Use use, Span span, RegionName name) {
-    const int64_t start = std::max<int64_t>(span.offset, 0);
-    const int64_t end = HasLength() ? std::min(span.End(), length_) : span.End();
-    if (end <= start) return;
-    const Mark m{start, end, 0, NameId(name), use};
-    if (marks_.empty() && resolved_ == 0) {
-        marks_.push_back(m);
-        resolved_ = 1;
-        return;
-    }
-    if (!Extends(m)) {
+// A mark that neither continues the last nor follows it in order: painted
+// over the last few, or left for Resolve; and the fold when it is time.
+void ByteMap::Layer::Insert(const Mark& m) {
+    // Past a few thousand marks the room grows once, to what a walk may need
+    // before it folds, rather than by doubling: a long walk's marks are never
+    // copied whole into twice the room.
+    if (marks_.size() == marks_.capacity())
+        marks_.reserve(marks_.size() < kSmallLayer ? std::max<size_t>(16, 2 * marks_.size()) : kMaxMarks + kSmallLayer);
+    if (resolved_ != marks_.size() || !PaintTail(m)) {
         marks_.push_back(m);
         if (marks_.size() - resolved_ <= std::clamp(resolved_, kUnresolvedFloor, kUnresolvedCeiling)) return;
         Resolve();
     }
-    if (resolved_ == marks_.size() && marks_.size() > kMaxMarks) Fold();
+    if (resolved_ == marks_.size() && marks_.size() > foldAt_) Fold();
+}
+
+// Marks before `marks` are folded; once folding has begun it goes on every
+// kFoldBatch marks.
+void ByteMap::Layer::FoldedUpTo(size_t marks) {
+    folded_ = marks;
+    foldAt_ = folded_ > 0 ? folded_ + kKeptUnfolded + kFoldBatch : kMaxMarks;
+}
+
+const std::vector<ByteMap::Mark>& ByteMap::Layer::Sorted() {
+    Resolve();
+    return marks_;
 }
 
 void ByteMap::EndWalk(int64_t offset, RegionName name) {
@@ -139,10 +135,9 @@ void ByteMap::EndWalk(int64_t offset, RegionName name) {
 }
 
 // Makes the marks disjoint and sorted: each byte keeps the strongest use that
-// touched it, and of equal ones the first; read and skipped bytes under a
-// check's claim take the first claim's name. Only the sorted marks that end
+// touched it, and of equal ones the first. Only the sorted marks that end
 // after the first unsorted one starts take part.
-void ByteMap::Resolve() {
+void ByteMap::Layer::Resolve() {
     if (resolved_ == marks_.size()) return;
     int64_t from = marks_[resolved_].start;
     for (size_t i = resolved_; i < marks_.size(); ++i) from = std::min(from, marks_[i].start);
@@ -152,6 +147,7 @@ void ByteMap::Resolve() {
         marks_.begin());
     const std::vector<Mark> work(marks_.begin() + static_cast<std::ptrdiff_t>(cut), marks_.end());
     marks_.resize(cut);
+    FoldedUpTo(std::min(folded_, cut));
 
     struct Edge {
         int64_t at;
@@ -169,33 +165,24 @@ void ByteMap::Resolve() {
     // The open marks, strongest first: by use, then by arrival.
     auto key = [&work](uint32_t i) { return uint64_t{static_cast<uint8_t>(work[i].use)} << 48 | i; };
     std::set<uint64_t> open;
-    std::set<uint32_t> claims;  // the open claims, by arrival
     int64_t previous = 0;
     for (size_t e = 0; e < edges.size();) {
         const int64_t at = edges[e].at;
         if (!open.empty() && at > previous) {
             const Mark& top = work[*open.begin() & ((uint64_t{1} << 48) - 1)];
-            const bool named = !claims.empty() && (top.use == Use::Read || top.use == Use::Skipped);
-            const uint32_t name = named ? work[*claims.begin()].name : top.name;
             Mark& last = marks_.back();
-            if (marks_.size() > cut && last.end == previous && last.use == top.use && last.name == name) {
+            if (marks_.size() > cut && last.end == previous && last.use == top.use && last.name == top.name) {
                 last.end = at;
                 last.records = std::max(last.records, top.records);  // pieces of one folded mark join again
             } else {
-                marks_.push_back({previous, at, top.records, name, top.use});
+                marks_.push_back({previous, at, top.records, top.name, top.use});
             }
         }
         for (; e < edges.size() && edges[e].at == at; ++e) {
-            const uint32_t i = edges[e].index;
             if (edges[e].opens)
-                open.insert(key(i));
+                open.insert(key(edges[e].index));
             else
-                open.erase(key(i));
-            if (work[i].use != Use::Claimed) continue;
-            if (edges[e].opens)
-                claims.insert(i);
-            else
-                claims.erase(i);
+                open.erase(key(edges[e].index));
         }
         previous = at;
     }
@@ -204,17 +191,26 @@ void ByteMap::Resolve() {
 
 // Folds all but the last marks: each run of contiguous marks of one name and
 // use, with the unnamed ones between (the heads of its records), becomes one
-// mark that counts its records. Where that is not enough (records of
-// ever-changing names), neighbours fold in pairs, gaps and all, until it is.
-// The marks still cover exactly the bytes they covered.
-void ByteMap::Fold() {
-    const size_t end = marks_.size() - kKeptUnfolded;
+// mark that counts its records; so does each run of unnamed marks of one use
+// (a check's reads of record heads), gaps and all. Where that is not enough
+// (records of ever-changing names), neighbours fold in pairs, gaps and all,
+// until it is. Marks folded before stay as they are, but for the last, which
+// a run may go on.
+void ByteMap::Layer::Fold() {
+    const size_t from = folded_ > 0 ? folded_ - 1 : 0;
+    size_t end = marks_.size() - kKeptUnfolded;
+    // Ending on a record's head would cut its run in two.
+    for (size_t k = 0; k < 16 && end > from + 1 && marks_[end - 1].name == 0; ++k) --end;
     auto records = [](const Mark& m) { return std::max<uint64_t>(m.records, 1); };
-    size_t out = 0;
+    size_t out = from;
+    // Whether `m` goes on a run that ends with `last`.
+    auto goesOn = [](const Mark& last, const Mark& m) {
+        return m.name == last.name && m.use == last.use && (m.start == last.end || m.name == 0);
+    };
     auto put = [&](const Mark& m) {
         if (out > 0) {
             Mark& last = marks_[out - 1];
-            if (last.end == m.start && last.name == m.name && last.use == m.use && last.records > 0) {
+            if (last.records > 0 && goesOn(last, m)) {
                 last.end = m.end;
                 last.records += records(m);
                 return;
@@ -222,14 +218,18 @@ void ByteMap::Fold() {
         }
         marks_[out++] = m;
     };
-    for (size_t i = 0; i < end;) {
+    for (size_t i = from; i < end;) {
         Mark run = marks_[i];
         size_t last = i;  // the run's last mark of its name
         uint64_t count = records(run);
-        for (size_t j = i + 1; run.name != 0 && j < end && marks_[j].start == marks_[j - 1].end; ++j) {
-            if (marks_[j].name == 0) continue;
-            if (marks_[j].name != run.name || marks_[j].use != run.use) break;
-            count += records(marks_[j]);
+        for (size_t j = i + 1; j < end; ++j) {
+            const Mark& m = marks_[j];
+            if (run.name != 0) {
+                if (m.start != marks_[j - 1].end) break;
+                if (m.name == 0) continue;  // the head of its next record
+            }
+            if (m.name != run.name || m.use != run.use) break;
+            count += records(m);
             last = j;
         }
         if (last > i) {
@@ -256,15 +256,35 @@ void ByteMap::Fold() {
         }
         out = paired;
     }
+    const size_t kept = marks_.size() - end;
     std::move(marks_.begin() + static_cast<std::ptrdiff_t>(end), marks_.end(),
               marks_.begin() + static_cast<std::ptrdiff_t>(out));
-    marks_.resize(out + kKeptUnfolded);
+    marks_.resize(out + kept);
     resolved_ = marks_.size();
+    FoldedUpTo(out);
 }
 
+// The three layers are laid over one another piece by piece: a byte takes
+// the strongest use of the listing and the check, the listing's where they
+// are equal; where that use is a read or a skip, or there is none, the first
+// claim over the byte names it and says how many records it holds.
 void ByteMap::ForEachRegion(const std::function<void(const Region&)>& visit) {
     if (!HasLength()) return;
-    Resolve();
+    // One layer followed from the start of the file; `at` never goes back.
+    struct Cursor {
+        const std::vector<Mark>& marks;
+        size_t next = 0;
+        const Mark* Under(int64_t at) {
+            while (next < marks.size() && marks[next].end <= at) ++next;
+            return next < marks.size() && marks[next].start <= at ? &marks[next] : nullptr;
+        }
+        int64_t Edge(int64_t at) const {
+            if (next == marks.size()) return std::numeric_limits<int64_t>::max();
+            return marks[next].start <= at ? marks[next].end : marks[next].start;
+        }
+    };
+    Cursor listing{listing_.Sorted()}, check{check_.Sorted()}, claims{claims_.Sorted()};
+
     Region pending{{0, 0}, RegionKind::Unread, {}};
     uint32_t pendingName = 0;
     auto emit = [&](int64_t start, int64_t end, RegionKind kind, uint32_t name, uint64_t records = 0) {
@@ -283,14 +303,21 @@ void ByteMap::ForEachRegion(const std::function<void(const Region&)>& visit) {
         emit(start, split, RegionKind::Unread, 0);
         emit(split, end, RegionKind::Unread, walkEndName_);
     };
-    int64_t at = 0;
-    for (const Mark& m : marks_) {
-        if (m.start >= length_) break;
-        gap(at, m.start);
-        at = std::min(m.end, length_);
-        emit(m.start, at, KindOf(m.use), m.name, m.records);
+    // Each piece ends where any layer's mark starts or ends.
+    for (int64_t at = 0; at < length_;) {
+        const Mark* top = listing.Under(at);
+        if (const Mark* c = check.Under(at); c && (!top || c->use < top->use)) top = c;
+        const Mark* claim = claims.Under(at);
+        const int64_t end = std::min({length_, listing.Edge(at), check.Edge(at), claims.Edge(at)});
+        if (!top) top = claim;
+        if (!top) {
+            gap(at, end);
+        } else {
+            const Mark& namer = claim && top->use >= Use::Read ? *claim : *top;
+            emit(at, end, KindOf(top->use), namer.name, namer.records);
+        }
+        at = end;
     }
-    gap(at, length_);
     if (pending.span.size > 0) visit(pending);
 }
 

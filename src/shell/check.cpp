@@ -169,6 +169,7 @@ std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteM
     ReaderState s(quiet);
     s.FilePath = path;
     s.Map = map;
+    if (map) map->BeginCheck();
     if (listed) s.Files.Offer(path, std::move(listed));
     if (!OpenFilePath(s)) return std::nullopt;
     Findings found;

@@ -86,7 +86,9 @@ std::unique_ptr<BinaryFile> InspectInto(Sink& out, std::string_view path, const 
     if (opened) state.Files.Offer(std::string(path), std::move(opened));
     if (keep) state.Files.KeepOpen(std::string(path));
     InspectWith(state, path, row);
-    return state.Files.TakeKept();
+    std::unique_ptr<BinaryFile> kept = state.Files.TakeKept();
+    if (kept) kept->MapInto(nullptr);  // its last run of reads belongs to the listing's map
+    return kept;
 }
 
 const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map) {

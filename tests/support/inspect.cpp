@@ -156,6 +156,15 @@ Checked CheckBytes(const std::string& name, const std::string& bytes) {
     return CheckFile(dir.Write(name, bytes));
 }
 
+ListedThenChecked ListThenCheck(const std::filesystem::path& path, bool handOn, ByteMap* map) {
+    const ExtensionRow* row = FindReader(ExtensionKey(path.string()));
+    if (!row) return {};
+    RecordingSink lines;
+    auto listed = InspectInto(lines, path.string(), row, map, nullptr, handOn);
+    const bool handedOn = listed != nullptr;
+    return {check::CheckPath(path.string(), row->check, map, std::move(listed)), handedOn};
+}
+
 std::string Bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values) s += static_cast<char>(v);

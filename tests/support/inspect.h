@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -102,6 +103,15 @@ struct Checked {
 Checked CheckFile(const std::filesystem::path& path, ByteMap* map = nullptr);
 // Writes `bytes` to a file named `name` in a fresh folder and checks it.
 Checked CheckBytes(const std::string& name, const std::string& bytes);
+// The listing, then the check, as quorvane-info --check runs them: the check
+// walks the listing's own open file when `handOn` (and the reader opened one),
+// else opens it again; both account for the file's bytes in `map` when one is
+// given.
+struct ListedThenChecked {
+    std::optional<check::Findings> found;
+    bool handedOn = false;  // the check walked the file the listing opened
+};
+ListedThenChecked ListThenCheck(const std::filesystem::path& path, bool handOn, ByteMap* map = nullptr);
 
 // Bytes from a list of values 0..255, for tiny fixtures: Bytes({0x42, 0x4D}).
 std::string Bytes(std::initializer_list<int> values);
