@@ -121,6 +121,11 @@ bool CheckState::Need(std::string_view what, int64_t offset, int64_t size) {
     return false;
 }
 
+bool CheckState::NeedPixelArray(int64_t start, int64_t rows, int64_t rowBytes, int64_t size) {
+    Claim({start, size}, "Pixel array");
+    return Need("the pixel array of " + Thousands(rows) + " rows of " + Bytes(rowBytes), start, size);
+}
+
 bool CheckState::Inside(std::string_view what, int64_t offset, int64_t size, const Spans& field) {
     const int64_t length = Length();
     if (offset >= 0 && size >= 0 && offset <= length && size <= length - offset) return true;

@@ -149,6 +149,10 @@ struct CheckState {
     // `truncated` error for `what`, spanning the bytes expected (past the end
     // of the file), and returns false.
     bool Need(std::string_view what, int64_t offset, int64_t size);
+    // `rows` rows of `rowBytes` bytes each from `start`, `size` bytes in all
+    // (the caller's product, bounded as it sees fit): claimed as the pixel
+    // array, and true when all of it lies in the file, as Need says.
+    bool NeedPixelArray(int64_t start, int64_t rows, int64_t rowBytes, int64_t size);
     // True when `size` bytes from `offset`, as a field given at `field` says,
     // lie in the file; otherwise an `offset-outside-file` error for `what`.
     bool Inside(std::string_view what, int64_t offset, int64_t size, const Spans& field);

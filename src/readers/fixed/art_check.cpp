@@ -28,10 +28,7 @@ void ArtCheck(check::CheckState& c) {
 
     const int64_t rowBytes = art::RowBytes(width);
     const int64_t size = rowBytes * height;
-    c.Claim({art::kHeaderSize, size}, "Pixel array");
-    if (c.Need("the pixel array of " + check::Thousands(height) + " rows of " + check::Bytes(rowBytes),
-               art::kHeaderSize, size))
-        c.EndsAt(art::kHeaderSize + size);
+    if (c.NeedPixelArray(art::kHeaderSize, height, rowBytes, size)) c.EndsAt(art::kHeaderSize + size);
 }
 
 }  // namespace quorvane

@@ -254,6 +254,19 @@ BmpRuns WalkRuns(BinaryFile& f, int64_t start, bool rle4, int64_t width, int64_t
     return r;
 }
 
+// The bytes of the picture's rows, each padded to 4 bytes.
+int64_t RowsSize(const BmpFields& f) {
+    const int64_t rows = f.height < 0 ? -int64_t{f.height} : f.height;
+    const int64_t rowBytes = RowBytes(f.width, f.bits);
+    return rows == 0 || rowBytes <= 0 ? 0 : rowBytes > kSizeBound / rows ? kSizeBound : rowBytes * rows;
+}
+
+// The bytes the pixel data takes as the headers say: its rows, or the image
+// size field where they are run-length or embedded.
+int64_t DeclaredPixelBytes(const BmpFields& f, const BmpCompression* how) {
+    return how && how->pixels == Pixels::Rows ? RowsSize(f) : int64_t{f.sizeImage};
+}
+
 // The pixel data from `start`; returns where it ends, or -1 when it cannot
 // be told.
 int64_t CheckPixels(check::CheckState& c, const BmpFields& f, const BmpCompression& how, int64_t start) {
@@ -262,16 +275,13 @@ int64_t CheckPixels(check::CheckState& c, const BmpFields& f, const BmpCompressi
     switch (how.pixels) {
         case Pixels::Rows: {
             const int64_t rowBytes = RowBytes(f.width, f.bits);
-            const int64_t size = rowBytes > kSizeBound / rows ? kSizeBound : rowBytes * rows;
+            const int64_t size = RowsSize(f);
             if (f.sizeImage != 0 && f.sizeImage != size)
                 c.Add(check::Id::LengthMismatch,
                       "the image size field says " + check::Bytes(f.sizeImage) + ", the rows take " +
                           check::Bytes(size) + " (" + Number(rows) + " rows of " + check::Bytes(rowBytes) + ")",
                       f.sizeImage.span);
-            c.Claim({start, size}, "Pixel array");
-            return c.Need("the pixel array of " + Number(rows) + " rows of " + check::Bytes(rowBytes), start, size)
-                       ? start + size
-                       : -1;
+            return c.NeedPixelArray(start, rows, rowBytes, size) ? start + size : -1;
         }
         case Pixels::Runs: {
             const BmpRuns r = WalkRuns(c.File(), start, how.code == kRle4, f.width, rows);
@@ -389,7 +399,9 @@ void BmpCheck(check::CheckState& c) {
     }
     c.Claim({tableAt, tableEnd - tableAt}, "Colour table");
     if (!c.Need("the colour table", tableAt, tableEnd - tableAt)) return;
-    if (!c.Inside("the pixel data", start, 0, pixelOffset.span)) return;
+    // Past the end of the file, the pixel data is said with the size it should have.
+    const int64_t declared = start > c.Length() ? DeclaredPixelBytes(f, how) : 0;
+    if (!c.Inside("the pixel data", start, declared, pixelOffset.span)) return;
 
     const int64_t profileEnd = f.size >= kV5InfoHeaderSize ? CheckProfile(c, info, base) : 0;
     const bool profileBetween = profileEnd > tableEnd && profileEnd <= start;

@@ -116,10 +116,7 @@ void MspCheck(check::CheckState& c) {
     const int64_t rowBytes = msp::RowBytes(width);
     if (version == 2) return CheckRows(c, height, rowBytes);
     const int64_t size = rowBytes * height;
-    c.Claim({msp::kHeaderSize, size}, "Pixel array");
-    if (c.Need("the pixel array of " + check::Thousands(height) + " rows of " + check::Bytes(rowBytes),
-               msp::kHeaderSize, size))
-        c.EndsAt(msp::kHeaderSize + size);
+    if (c.NeedPixelArray(msp::kHeaderSize, height, rowBytes, size)) c.EndsAt(msp::kHeaderSize + size);
 }
 
 }  // namespace quorvane

@@ -131,8 +131,7 @@ void RasCheck(check::CheckState& c) {
                   "the image size field says " + check::Bytes(length) + ", the picture takes " +
                       check::Bytes(picture) + " (" + rows + ")",
                   length.span);
-        c.Claim({start, picture}, "Pixel array");
-        if (c.Need("the pixel array of " + rows, start, picture)) c.EndsAt(start + picture);
+        if (c.NeedPixelArray(start, height, rowBytes, picture)) c.EndsAt(start + picture);
         return;
     }
 
