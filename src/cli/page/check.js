@@ -10,29 +10,10 @@
   const status = document.getElementById('status');
   const linesPane = document.getElementById('lines');
   const size = Number(panel.dataset.size);
-  const hex = n => n.toString(16).toUpperCase();
-  const group = n => n.toLocaleString('en-US');
+  const { cellsOf, paintCells: paint, group, esc } = window.quorvanePage;
+  const hex = n => window.quorvanePage.hex(n, 1);
   const plural = (n, what) => `${group(n)} ${what}${n === 1 ? '' : 's'}`;
-  const esc = s => s.replace(/[&<>"]/g, c => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
   const noTextSelected = () => String(window.getSelection()) === '';
-
-  // The bytes the dump shows, block by block, each as its hex and text cells.
-  const blocks = [...dump.querySelectorAll('.blk')].map(el => ({
-    o: Number(el.dataset.o), hexCells: el.querySelectorAll('.h i[data-o]'), textCells: el.querySelectorAll('.a i'),
-  }));
-  function cellsOf(spans) {
-    const cells = [];
-    for (const [o, n] of spans)
-      for (const b of blocks) {
-        const from = Math.max(o, b.o), to = Math.min(o + n, b.o + b.hexCells.length);
-        for (let at = from; at < to; at++) cells.push(b.hexCells[at - b.o], b.textCells[at - b.o]);
-      }
-    return cells;
-  }
-  function paint(cls, cells) {
-    dump.querySelectorAll('i.' + cls).forEach(c => c.classList.remove(cls));
-    cells.forEach(c => c.classList.add(cls));
-  }
 
   // Each finding with its spans as [offset, size] pairs and its text as the
   // plain output's line.

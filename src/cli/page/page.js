@@ -52,10 +52,11 @@
       }
     return cells;
   }
-  function paint(cls, spans) {
+  function paintCells(cls, cells) {
     dump.querySelectorAll('i.' + cls).forEach(c => c.classList.remove(cls));
-    cellsOf(spans).forEach(c => c.classList.add(cls));
+    cells.forEach(c => c.classList.add(cls));
   }
+  const paint = (cls, spans) => paintCells(cls, cellsOf(spans));
 
   // The lines, with their spans as [offset, size] pairs.
   const lines = [...document.querySelectorAll('#lines tr.ln')].map((row, index) => ({
@@ -155,6 +156,8 @@
     e.clipboardData.setData('text/plain', selected.text);
     e.preventDefault();
   });
+  // What the second script of a checked page shares with this one.
+  window.quorvanePage = { cellsOf, paintCells, group, esc, hex };
   status.textContent = lines.some(l => l.spans.length)
     ? 'Point at a line to see its bytes; click a byte to find its line.'
     : 'Point at a byte to see what it is.';
