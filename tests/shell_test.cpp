@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "shell/byte_scan.h"
 #include "shell/info_command.h"
 #include "shell/primitives.h"
 #include "shell/record.h"
@@ -228,6 +229,31 @@ TEST(BinaryFile, ScansAcrossBufferRefills) {
     EXPECT_EQ(f->SkipWhile('a'), 300000);
     EXPECT_EQ(f->SkipUntil('q'), 400000);
     EXPECT_TRUE(f->AtEnd());
+}
+
+// The first 0xFF that 0x00 does not follow, found in every place a 64-byte
+// step can put it: against a byte-by-byte search over pairs and near-misses
+// at each offset of two steps.
+TEST(ByteScan, FindsTheFirstByteThatAnotherDoesNotFollow) {
+    auto byHand = [](const std::string& b) {
+        for (size_t i = 0; i < b.size(); ++i)
+            if (b[i] == '\xFF' && (i + 1 == b.size() || b[i + 1] != '\0')) return i;
+        return b.size();
+    };
+    const std::string plants[] = {std::string("\xFF\x01", 2), std::string("\xFF\xFF", 2), std::string("\xFF", 1)};
+    for (size_t at = 0; at < 130; ++at)
+        for (const std::string& plant : plants) {
+            std::string b(200, 'a');
+            for (size_t pair = 0; pair + 1 < at; pair += 7) b.replace(pair, 2, std::string("\xFF\0", 2));
+            b.replace(at, plant.size(), plant);
+            b.resize(std::max(b.size(), at + plant.size()));
+            for (size_t cut : {b.size(), at + 1}) {  // the plant's 0xFF last in the buffer counts
+                const std::string part = b.substr(0, cut);
+                const auto* p = reinterpret_cast<const uint8_t*>(part.data());
+                EXPECT_EQ(static_cast<size_t>(FindUnfollowed(p, p + part.size(), 0xFF, 0x00) - p), byHand(part))
+                    << "at " << at << ", cut " << cut;
+            }
+        }
 }
 
 TEST(BinaryFile, LengthIsTakenAtOpen) {

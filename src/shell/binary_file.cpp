@@ -203,6 +203,10 @@ int64_t BinaryFile::SkipUntilEither(uint8_t a, uint8_t b) {
     return Scan([a, b](const uint8_t* p, const uint8_t* e) { return FindEither(p, e, a, b); });
 }
 
+int64_t BinaryFile::SkipUntilUnfollowed(uint8_t x, uint8_t after) {
+    return Scan([x, after](const uint8_t* p, const uint8_t* e) { return FindUnfollowed(p, e, x, after); });
+}
+
 int64_t BinaryFile::SkipWhile(uint8_t x) {
     return Scan([x](const uint8_t* p, const uint8_t* e) { return FindOther(p, e, x); });
 }

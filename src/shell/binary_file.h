@@ -60,6 +60,9 @@ public:
     // the last byte when there is none.
     int64_t SkipUntil(uint8_t x);
     int64_t SkipUntilEither(uint8_t a, uint8_t b);
+    // Up to the first `x` that `after` does not follow; an `x` that ends the
+    // buffered bytes counts, and the caller reads what follows it.
+    int64_t SkipUntilUnfollowed(uint8_t x, uint8_t after);
     int64_t SkipWhile(uint8_t x);
 
     // From now on tells `map` what the reads, skips and scans touch, at the

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Searches over a buffer for the scanning readers: memchr for one byte,
 // SSE2 where a plain memchr cannot say it (either of two bytes, first byte
-// that differs from a fill byte).
+// that differs from a fill byte), AVX-512 where the machine has it for a byte
+// that another does not follow.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,11 @@ inline const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t a
         if (*p == a || *p == b) return p;
     return end;
 }
+
+// The first `x` that `after` does not follow: a JPEG marker's 0xFF among
+// the stuffed 0xFF 0x00 pairs of scan data, found without stopping at each
+// pair. An `x` at the very end counts, as what follows it is not at hand.
+const uint8_t* FindUnfollowed(const uint8_t* p, const uint8_t* end, uint8_t x, uint8_t after);
 
 inline const uint8_t* FindOther(const uint8_t* p, const uint8_t* end, uint8_t x) {
 #if defined(__SSE2__)

@@ -270,11 +270,11 @@ bool WalkScanData(check::CheckState& c, const JpgWalkState& w) {
     int expected = 0;
     int64_t restarts = 0;
     for (;;) {  // each round passes at least one byte; the end of the file ends it
-        f.SkipUntil(kMarker);
+        f.SkipUntilUnfollowed(kMarker, kStuffed);
         const int64_t marker = f.Offset();
         f.GetByte();
-        // Fill bytes before a marker are rare: read one by one, so that a
-        // stuffed 0xFF 0x00, met every few hundred bytes, costs no scan.
+        // Fill bytes before a marker are rare: read one by one. A stuffed
+        // 0xFF 0x00 is met here only where a buffer ends between its bytes.
         uint8_t code = f.GetByte();
         while (code == kMarker && !f.Eof()) code = f.GetByte();
         if (f.Eof()) {
