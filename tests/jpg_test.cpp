@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 struct Jfif {
     std::string id = std::string("JFIF\0", 5);
     int major = 1, minor = 1, units = 0, xDensity = 1, yDensity = 1, xThumb = 0, yThumb = 0;
-    std::string thumbnail;  // pixel bytes after the 18-byte header
+    std::string thumbnail = {};  // pixel bytes after the 18-byte header
 
     std::string Bytes() const {
         return test::Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + Be16(16 + static_cast<int>(thumbnail.size())) + id +

@@ -103,7 +103,9 @@ struct Case {
 void Expect(const Case& c) {
     const Recognition r = Of(c.bytes);
     EXPECT_EQ(r ? r.format->name : "", c.format) << c.what << ": " << r.finding.evidence;
-    if (r && *c.format) EXPECT_EQ(r.finding.confidence, c.confidence) << c.what;
+    if (r && *c.format) {
+        EXPECT_EQ(r.finding.confidence, c.confidence) << c.what;
+    }
 }
 
 TEST(Recognise, FormatsWithoutAThirdPartyWriter) {
@@ -283,7 +285,9 @@ TEST(Recognise, ThirdPartyFilesFitTheirOwnFormatAlone) {
             for (Check check : {f.magic, f.fit}) {
                 if (!check) continue;
                 Sample sample(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-                if (&f != own) EXPECT_FALSE(check(sample)) << path.filename() << " fits " << f.name;
+                if (&f != own) {
+                    EXPECT_FALSE(check(sample)) << path.filename() << " fits " << f.name;
+                }
             }
         }
         EXPECT_EQ(Of(bytes).format, own) << path.filename();

@@ -186,7 +186,7 @@ TEST(WpgCheck, TheByteMapNamesEveryRecord) {
     test::CheckFile(dir.Write("x.wpg", bytes), &map);
     const Strings regions = test::Described(map);
     for (const std::string& r : regions) EXPECT_EQ(r.find("unread"), std::string::npos) << r;
-    for (const std::string& name : {"18+6 skipped Start record", "30+3 skipped Colour map records",
+    for (const char* name : {"18+6 skipped Start record", "30+3 skipped Colour map records",
                                     "921+3 skipped Colour map records"})
         EXPECT_NE(std::find(regions.begin(), regions.end(), name), regions.end()) << name;
 }

@@ -102,6 +102,11 @@ public:
 
 private:
     struct Mark {
+        Mark() = default;
+        // Lets emplace_back build a mark in place, as clang's C++20 cannot an aggregate.
+        Mark(int64_t start, int64_t end, uint64_t records, uint32_t name, Use use)
+            : start(start), end(end), records(records), name(name), use(use) {}
+
         int64_t start;
         int64_t end;
         uint64_t records;  // 0 unless folded
