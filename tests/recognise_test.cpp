@@ -3,6 +3,7 @@
 // near misses that must stay "not recognised".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -275,12 +276,20 @@ TEST(Recognise, StrongEvidenceWinsOverAFit) {
 
 // Every third-party file fits its own format's evidence and no other's, so
 // none could be misnamed whichever order the checks ran in.
+// The format a third-party file was written in: its reader's, but BigTIFF,
+// which no reader lists, for the BigTIFF files among the TIFF ones.
+const Format* WrittenIn(const std::filesystem::path& path) {
+    if (test::IsBigTiff(path))
+        return &*std::ranges::find(Formats(), std::string_view("BigTIFF"), &Format::name);
+    return FormatOfReader(FindReader(ExtensionKey(path.string()))->name);
+}
+
 TEST(Recognise, ThirdPartyFilesFitTheirOwnFormatAlone) {
     int files = 0;
     for (const auto& path : test::ThirdPartyFiles()) {
         ++files;
         const std::string bytes = test::ReadFile(path);
-        const Format* own = FormatOfReader(FindReader(ExtensionKey(path.string()))->name);
+        const Format* own = WrittenIn(path);
         for (const Format& f : Formats()) {
             for (Check check : {f.magic, f.fit}) {
                 if (!check) continue;
