@@ -109,14 +109,14 @@ void BitmapValues(check::CheckState& c, const Form& form) {
 
 // Reads what one chunk says that the picture's checks need.
 void TakeChunk(check::CheckState& c, Form& form, const std::string& name, const Chunk& chunk) {
-    if (name == "BMHD") {
+    if (name == iff::kBmhd) {
         BitmapHeader(c, form, chunk);
-    } else if (name == "CMAP" && !form.cmap) {
+    } else if (name == iff::kCmap && !form.cmap) {
         form.cmap = chunk;
-    } else if (name == "CAMG" && chunk.size >= 4) {
+    } else if (name == iff::kCamg && chunk.size >= 4) {
         c.File().Seek(chunk.Data() + 1);
         form.camg = ReadRecord<4>(c.s).u32be(0);
-    } else if (name == "BODY") {
+    } else if (name == iff::kBody) {
         if (form.body) {
             c.Add(Id::Unusual, "a second BODY at " + At(chunk.at) + " is not walked", Span{chunk.at, kChunkHeader});
             return;
