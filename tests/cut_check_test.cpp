@@ -2,6 +2,8 @@
 // The CUT check: the header's size and each line's count and runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -46,6 +48,33 @@ TEST(CutCheck, FindingsOfTheHeaderAndTheLines) {
         EXPECT_EQ(checked.Described(), c.found) << testing::PrintToString(c.bytes);
         EXPECT_EQ(checked.verdict, c.verdict) << testing::PrintToString(c.bytes);
     }
+}
+
+// A line of `pixels` pixels of colour 7 in runs of 127 at most.
+std::string WideLine(int pixels) {
+    std::string runs;
+    for (int left = pixels; left > 0; left -= 127)  // each run takes up to 127 pixels
+        runs += test::Bytes({0x80 | std::min(left, 127), 0x07});
+    runs += '\0';
+    return Le16(static_cast<int>(runs.size())) + runs;
+}
+
+// Width and height are unsigned: past 32,767 they are sizes, not negative numbers.
+TEST(CutCheck, APictureWiderThan32767PixelsIsWalked) {
+    const Cut wide = With<Cut>([](Cut& x) {
+        x.width = 40000;
+        x.lines = WideLine(40000) + WideLine(40000);
+    });
+    const test::Checked sound = test::CheckBytes("x.cut", wide.Bytes());
+    EXPECT_EQ(sound.Described(), std::vector<std::string>{});
+    EXPECT_EQ(sound.verdict, "sound");
+
+    Cut tall = wide;
+    tall.height = 50000;
+    const test::Checked cut = test::CheckBytes("x.cut", tall.Bytes());
+    ASSERT_EQ(cut.findings.size(), 1u);
+    EXPECT_EQ(cut.findings[0].message, "the lines end after 2 of 50,000: the file ends at " +
+                                           check::At(static_cast<int64_t>(tall.Bytes().size())));
 }
 
 TEST(CutCheck, MessagesCountTheLines) {

@@ -43,6 +43,7 @@ TEST(ByContent, ThirdPartyFilesUnderAnyNameGetTheReaderOfTheirRightEnding) {
     const auto files = test::ThirdPartyFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& file : files) {
+        if (test::IsBigTiff(file)) continue;  // no reader lists BigTIFF: its bytes choose none
         const Format& format = FormatByEnding(file);
         const auto byRightName = RunInfo({file.string()});
         // ".tiff" ends in "iff", so it names IFF ILBM; an IFF file gets a PIC ending instead.

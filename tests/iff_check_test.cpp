@@ -64,8 +64,9 @@ TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
         {{}, {}, "sound"},
         {With<Iff>([&](Iff& x) { x.tail = "junk"; }), {"trailing-data warning 66+4"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.sizeChange = 10; }), {"truncated error 0+76"}, "broken"},
-        {With<Iff>([&](Iff& x) { x.sizeChange = -12; }),
-         {"missing-structure error 0+12", "trailing-data warning 54+12"}, "broken"},
+        // A FORM that ends before its BODY holds a colour map and no picture: a palette, then trailing data.
+        {With<Iff>([&](Iff& x) { x.sizeChange = -12; }), {"unusual note 40+8", "trailing-data warning 54+12"},
+         "warnings"},
         {With<Iff>([&](Iff& x) { x.sizeChange = 3; }), {"truncated error 0+69"}, "broken"},
         {With<Iff>([&](Iff& x) { x.sizeChange = -2; }), {"length-mismatch warning 54+12"}, "warnings"},
         {With<Iff>([&](Iff& x) { x.chunks = {kCmap, kBody}; }), {"missing-structure error 0+12"}, "broken"},
@@ -133,6 +134,14 @@ TEST(IffCheck, FindingsOfTheFormTheChunksAndThePicture) {
          {}, "sound"},
         {With<Iff>([&](Iff& x) { x.type = "8SVX"; x.chunks = {Chunk("VHDR", std::string(20, '\0'))}; }),
          {"not-walked note 8+4"}, "sound"},
+        // A CMAP and no BODY: a palette, its BMHD empty as ppmtoilbm -cmaponly writes it, or none.
+        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{.width = 0, .height = 0, .planes = 0}.Bytes(), kCmap}; }),
+         {"unusual note 40+8"}, "sound"},
+        {With<Iff>([&](Iff& x) { x.chunks = {kCmap}; }), {"unusual note 12+8"}, "sound"},
+        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes(), Chunk("CMAP", std::string(5, '\1'))}; }),
+         {"unusual note 40+8", "length-mismatch warning 44+4"}, "warnings"},
+        {With<Iff>([&](Iff& x) { x.chunks = {Bmhd{}.Bytes()}; }), {"missing-structure error 0+12", "unusual note 28+1"},
+         "broken"},
     };
     for (const auto& c : cases) {
         const std::string bytes = c.iff.Bytes();
@@ -154,6 +163,12 @@ TEST(IffCheck, AVerticalBodyIsSaidNotWalked) {
     ASSERT_EQ(checked.findings.size(), 1u);
     EXPECT_EQ(checked.findings[0].message,
               "BODY is coded by columns (compression 2): its VDAT chunks are walked, not the columns they hold");
+}
+
+TEST(IffCheck, APaletteIsSaidWithItsColours) {
+    const auto checked = test::CheckBytes("x.iff", With<Iff>([&](Iff& x) { x.chunks = {kCmap}; }).Bytes());
+    ASSERT_EQ(checked.findings.size(), 1u);
+    EXPECT_EQ(checked.findings[0].message, "a CMAP and no BODY: the FORM is a palette of 2 colours, not a picture");
 }
 
 TEST(IffCheck, MessagesSayTheRowsAndThePad) {

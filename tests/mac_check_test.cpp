@@ -105,8 +105,10 @@ TEST(MacCheck, FindingsOfBareAndWrappedPictures) {
         {With<MacBinary>([&](MacBinary& x) { x.secondary = "2nd"; x.cut = 2100; }).Bytes(),
          {"truncated error 256+1952"}, "broken"},
         {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.cut = 124; }).Bytes(), {}, "sound"},
-        {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.cut = 100; }).Bytes(), {"padding note 2180+24"},
-         "sound"},
+        // Padding cut short is no longer the 128-byte block MacBinary gives each part.
+        {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.cut = 100; }).Bytes(), {"padding warning 2180+24"},
+         "warnings"},
+        {With<MacBinary>([&](MacBinary& x) { x.cut = 1; }).Bytes(), {"padding warning 2080+95"}, "warnings"},
         {With<MacBinary>([&](MacBinary& x) { x.comment = "Rose"; x.commentSize = 300; }).Bytes(),
          {"truncated error 2176+300"}, "broken"},
         {With<MacBinary>([&](MacBinary& x) { x.resource = "rsrc"; x.comment = "Rose"; x.cut = 128; }).Bytes(),
@@ -128,6 +130,10 @@ TEST(MacCheck, MessagesSayTheRowsAndTheCrc) {
     checked = test::CheckBytes("x.mac", With<MacBinary>([&](MacBinary& x) { x.goodCrc = false; }).Bytes());
     ASSERT_EQ(checked.findings.size(), 1u);
     EXPECT_TRUE(checked.findings[0].message.starts_with("the MacBinary II header's CRC is 0x"));
+    checked = test::CheckBytes("x.mac", With<MacBinary>([&](MacBinary& x) { x.cut = 1; }).Bytes());
+    ASSERT_EQ(checked.findings.size(), 1u);
+    EXPECT_EQ(checked.findings[0].message,
+              "the padding after the last part is short: 95 bytes of zeros where 96 make up its 128-byte block");
 }
 
 }  // namespace

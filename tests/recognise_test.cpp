@@ -3,6 +3,7 @@
 // near misses that must stay "not recognised".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -167,7 +168,6 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"DIB of the largest sizes", Le32(40) + Le32(0x7FFFFFFF) + Le32(0x7FFFFFFF) + Le16(1) + Le16(64) +
                                          std::string(24, '\0'), ""},
         {"DIB of two planes", Dib(7, 5, 24).replace(12, 2, Le16(2)), ""},
-        {"BMP of bit count 0, uncompressed", EmbeddedBmp(4).replace(30, 4, Le32(0)), ""},
         {"PC Paint PIC unpacked, a byte long", PicHeader(0, 0) + Le16(0) + Bytes({0xAA, 0x55, 0}), ""},
         {"PC Paint PIC whose block runs past the end", PicHeader(0, 0) + Le16(2) + Le16(6) + Le16(1) +
                                                           Bytes({0x80, 0xAA}) + Le16(60) + Le16(1) + Bytes({0x80}),
@@ -251,6 +251,20 @@ TEST(Recognise, DamagedFilesOfAMagicNumberAreNamedWithMediumConfidence) {
          "Windows metafile", "placeable key 9AC6CDD7, but no metafile header follows it"},
         {"ILBM longer than the file", "FORM" + Be32(5000) + "ILBM" + "BMHD" + Be32(20), "IFF ILBM",
          "FORM of type ILBM, but its size of 5000 bytes does not fit the file"},
+        // BM and a known information header size, as file(1) names a PC bitmap.
+        {"BMP of bit count 0, uncompressed", EmbeddedBmp(4).replace(30, 4, Le32(0)), "BMP",
+         "mark BM, information header of 40 bytes, but a bit count of 0 without JPEG or PNG data"},
+        {"BMP of bit count 7", EmbeddedBmp(4).replace(28, 2, Le16(7)), "BMP",
+         "mark BM, information header of 40 bytes, but a bit count of 7"},
+        {"BMP of width 0 and height 0", EmbeddedBmp(4).replace(18, 8, Le32(0) + Le32(0)), "BMP",
+         "mark BM, information header of 40 bytes, but a width of 0 and a height of 0"},
+        {"BMP of negative width and two planes", EmbeddedBmp(4).replace(18, 4, Le32(-7)).replace(26, 2, Le16(2)),
+         "BMP", "mark BM, information header of 40 bytes, but a width of -7 and 2 planes"},
+        {"OS/2 BMP of width 0", "BM" + Le32(26) + Le32(0) + Le32(26) + Le32(12) + Le16(0) + Le16(5) + Le16(1) +
+                                    Le16(24) + std::string(8, '\x11'),
+         "BMP", "mark BM, information header of 12 bytes, but a width of 0"},
+        {"BMP whose pixel data lies past the end", EmbeddedBmp(4).replace(10, 4, Le32(9000)), "BMP",
+         "mark BM, information header of 40 bytes, but its pixel data at 9000 lies outside the file or in its headers"},
         {"text starting GIF87a", "GIF87a is the first version of GIF\n", "", ""},
         {"text starting DanM", "DanMark\n", "", ""},
         {"text starting FORM....ILBM", "FORM1234ILBM is an IFF type\n", "", ""},
@@ -264,6 +278,32 @@ TEST(Recognise, DamagedFilesOfAMagicNumberAreNamedWithMediumConfidence) {
     }
 }
 
+// An XIMG header may hold the palette, three words a colour: for 8 planes,
+// 11 + 3 × 256 = 779 words.
+std::string GemXimg(int planes, int headerWords) {
+    const std::string fixed = Be16(1) + Be16(headerWords) + Be16(planes) + Be16(1) + Be16(85) + Be16(85) + Be16(16) +
+                              Be16(2) + "XIMG" + Be16(0);
+    return fixed + std::string(2 * headerWords - fixed.size(), '\0');
+}
+
+TEST(Recognise, GemXimgWithAPaletteInItsHeader) {
+    // Two lines of 8 planes, each plane's row a solid run of its 2 bytes.
+    const std::string lines = Repeat(Bytes({0x02}), 16);
+    const Recognition r = Of(GemXimg(8, 779) + lines);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.format->name, "GEM IMG");
+    EXPECT_EQ(r.finding.confidence, Confidence::Medium);
+    EXPECT_EQ(r.finding.evidence, "version 1, 8 planes, 16x2, XIMG palette of 256 colours, 2 lines decode");
+    const Recognition four = Of(GemXimg(4, 59) + Repeat(Bytes({0x02}), 8));
+    ASSERT_TRUE(four);
+    EXPECT_EQ(four.finding.evidence, "version 1, 4 planes, 16x2, XIMG palette of 16 colours, 2 lines decode");
+    // A header of 779 words is a palette only for 8 planes, and only after XIMG.
+    Expect({"779 words for 4 planes", GemXimg(4, 779) + Repeat(Bytes({0x02}), 8), ""});
+    std::string plain = GemXimg(8, 779) + lines;
+    plain.replace(16, 4, "XIMH");
+    Expect({"779 words without XIMG", plain, ""});
+}
+
 TEST(Recognise, StrongEvidenceWinsOverAFit) {
     // Bytes that fit HRZ and begin as a Sun raster: the magic number decides.
     std::string bytes = Hrz();
@@ -275,12 +315,20 @@ TEST(Recognise, StrongEvidenceWinsOverAFit) {
 
 // Every third-party file fits its own format's evidence and no other's, so
 // none could be misnamed whichever order the checks ran in.
+// The format a third-party file was written in: its reader's, but BigTIFF,
+// which no reader lists, for the BigTIFF files among the TIFF ones.
+const Format* WrittenIn(const std::filesystem::path& path) {
+    if (test::IsBigTiff(path))
+        return &*std::ranges::find(Formats(), std::string_view("BigTIFF"), &Format::name);
+    return FormatOfReader(FindReader(ExtensionKey(path.string()))->name);
+}
+
 TEST(Recognise, ThirdPartyFilesFitTheirOwnFormatAlone) {
     int files = 0;
     for (const auto& path : test::ThirdPartyFiles()) {
         ++files;
         const std::string bytes = test::ReadFile(path);
-        const Format* own = FormatOfReader(FindReader(ExtensionKey(path.string()))->name);
+        const Format* own = WrittenIn(path);
         for (const Format& f : Formats()) {
             for (Check check : {f.magic, f.fit}) {
                 if (!check) continue;

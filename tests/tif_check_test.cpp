@@ -15,15 +15,23 @@ using test::Le32;
 
 constexpr int64_t kTail = -1;  // an entry value: where the bytes after the directory begin
 
+std::string Le64(uint64_t v) { return Le32(static_cast<int64_t>(v & 0xFFFFFFFF)) + Le32(static_cast<int64_t>(v >> 32)); }
+
 struct Entry {
     int tag, type;
-    int64_t count, value;
+    uint64_t count;
+    int64_t value;
 };
 
 // A little-endian TIFF of one 2 by 2 grey strip, with keyword-like defaults:
-// the header, one directory at 8, then `tail`.
+// the header, one directory just after it, then `tail`. A BigTIFF (`big`)
+// has eight-byte offsets and counts: a 16-byte header, an eight-byte entry
+// count, entries of 20 bytes.
 struct Tiff {
+    bool big = false;
     int version = 42;
+    int offsetSize = 8;  // BigTIFF's
+    uint64_t entryCount = 0;  // 0: as many as there are entries
     std::vector<Entry> entries = {
         {256, 3, 1, 2}, {257, 3, 1, 2}, {258, 3, 1, 8}, {262, 3, 1, 1},
         {273, 4, 1, kTail}, {278, 3, 1, 2}, {279, 4, 1, 4},
@@ -31,12 +39,20 @@ struct Tiff {
     int64_t next = 0;
     std::string tail = "abcd";
 
-    int64_t TailAt() const { return 8 + 2 + 12 * static_cast<int64_t>(entries.size()) + 4; }
+    std::string Number(uint64_t v) const { return big ? Le64(v) : Le32(static_cast<int64_t>(v)); }
+    int64_t DirectoryAt() const { return big ? 16 : 8; }
+    int64_t TailAt() const {
+        const int64_t n = static_cast<int64_t>(entries.size());
+        return big ? 16 + 8 + 20 * n + 8 : 8 + 2 + 12 * n + 4;
+    }
     std::string Build() const {
-        std::string b = "II" + Le16(version) + Le32(8) + Le16(static_cast<int>(entries.size()));
+        const uint64_t n = entryCount ? entryCount : entries.size();
+        std::string b = "II" + Le16(version) +
+                        (big ? Le16(offsetSize) + Le16(0) + Le64(16) + Le64(n) : Le32(8) + Le16(static_cast<int>(n)));
         for (const Entry& e : entries)
-            b += Le16(e.tag) + Le16(e.type) + Le32(e.count) + Le32(e.value == kTail ? TailAt() : e.value);
-        return b + Le32(next) + tail;
+            b += Le16(e.tag) + Le16(e.type) + Number(e.count) +
+                 Number(static_cast<uint64_t>(e.value == kTail ? TailAt() : e.value));
+        return b + Number(static_cast<uint64_t>(next)) + tail;
     }
     void Set(int tag, Entry e) {
         for (Entry& old : entries)
@@ -116,7 +132,53 @@ const Case kCases[] = {
     {"Exif directory outside the file", [](Tiff& t) { t.entries.push_back({34665, 4, 1, 6000}); },
      {"offset-outside-file error 6000+2"}, "broken"},
     {"version", [](Tiff& t) { t.version = 41; }, {"bad-value warning 2+2"}, "warnings"},
-    {"BigTIFF", [](Tiff& t) { t.version = 43; }, {"not-walked note 2+2"}, "sound"},
+    {"version 43 with classic directories", [](Tiff& t) { t.version = 43; },
+     {"offset-outside-file error 281487878389767+8", "trailing-data warning 16+86"}, "broken"},
+};
+
+// A BigTIFF of the same strip, its offsets and sizes LONG8.
+Tiff Big() {
+    Tiff t;
+    t.big = true;
+    t.version = 43;
+    t.Set(273, {273, 16, 1, kTail});
+    t.Set(279, {279, 16, 1, 4});
+    return t;
+}
+
+// Offsets below: the directory at 16, its entries from 24 (entry k at 24 +
+// 20k: type at 26 + 20k, count at 28 + 20k, value at 36 + 20k), the
+// next-directory offset at 164, the strip at 172.
+const Case kBigCases[] = {
+    {"sound", [](Tiff&) {}, {}, "sound"},
+    {"Motorola's LONG and SHORT strips", [](Tiff& t) { t.Set(273, {273, 4, 1, kTail}); t.Set(279, {279, 3, 1, 4}); },
+     {}, "sound"},
+    {"bytes after the strip", [](Tiff& t) { t.tail += "PK\3\4"; }, {"trailing-data warning 176+4"}, "warnings"},
+    {"strip past the end", [](Tiff& t) { t.tail = "ab"; }, {"truncated error 172+4"}, "broken"},
+    {"strip outside the file", [](Tiff& t) { t.Set(273, {273, 16, 1, 5000}); },
+     {"offset-outside-file error 5000+4", "trailing-data warning 172+4"}, "broken"},
+    {"strip beyond four gigabytes", [](Tiff& t) { t.Set(273, {273, 16, 1, int64_t{1} << 40}); },
+     {"offset-outside-file error 1099511627776+4", "trailing-data warning 172+4"}, "broken"},
+    // Past a quarter of the largest offset, an offset is said as that far.
+    {"strip offset of 2^64 - 2", [](Tiff& t) { t.Set(273, {273, 16, 1, -2}); },
+     {"offset-outside-file error 2305843009213693951+4", "trailing-data warning 172+4"}, "broken"},
+    {"strips that do not pair", [](Tiff& t) { t.Set(279, {279, 3, 2, 2 | 2 << 16}); },
+     {"length-mismatch error 108+16", "trailing-data warning 174+2"}, "broken"},
+    {"LONG8 where TIFF allows only SHORT", [](Tiff& t) { t.Set(262, {262, 16, 1, 1}); }, {"bad-value warning 86+2"},
+     "warnings"},
+    {"IFD8 Exif pointer", [](Tiff& t) { t.entries.push_back({34665, 18, 1, 6000}); },
+     {"offset-outside-file error 6000+8"}, "broken"},
+    {"more values than the file has bytes", [](Tiff& t) { t.entries.insert(t.entries.begin() + 4, {269, 2, uint64_t{1} << 40, 9}); },
+     {"offset-outside-file error 108+8"}, "broken"},
+    {"chain that loops", [](Tiff& t) { t.next = 16; }, {"loop error 164+8"}, "broken"},
+    {"next directory outside the file", [](Tiff& t) { t.next = 7000; }, {"offset-outside-file error 7000+8"},
+     "broken"},
+    {"offsets of four bytes", [](Tiff& t) { t.offsetSize = 4; }, {"bad-value warning 4+2"}, "warnings"},
+    {"an entry count beyond the file", [](Tiff& t) { t.entryCount = uint64_t{1} << 40; },
+     {"truncated error 16+21990232555536"}, "broken"},
+    // Beyond any file: the size said stops at a quarter of the largest offset.
+    {"the largest entry count", [](Tiff& t) { t.entryCount = ~uint64_t{0}; },
+     {"truncated error 16+2305843009213693956"}, "broken"},
 };
 
 TEST(TifCheck, FindingsByCase) {
@@ -127,6 +189,43 @@ TEST(TifCheck, FindingsByCase) {
         EXPECT_EQ(c.Described(), k.found) << k.name;
         EXPECT_EQ(c.verdict, k.verdict) << k.name;
     }
+}
+
+TEST(TifCheck, BigTiffFindingsByCase) {
+    for (const Case& k : kBigCases) {
+        Tiff t = Big();
+        k.change(t);
+        const test::Checked c = test::CheckBytes("x.tif", t.Build());
+        EXPECT_EQ(c.Described(), k.found) << k.name;
+        EXPECT_EQ(c.verdict, k.verdict) << k.name;
+    }
+}
+
+TEST(TifCheck, BigTiffMessagesSayTheWholeCountAndTheTypesAllowed) {
+    Tiff t = Big();
+    t.entries.insert(t.entries.begin() + 4, {269, 2, ~uint64_t{0}, 9});
+    EXPECT_EQ(test::CheckBytes("x.tif", t.Build()).findings.at(0).message,
+              "tag 269 (DocumentName) of IFD 0 has 18,446,744,073,709,551,615 values, more than the file's 196 bytes "
+              "could hold");
+    t = Big();
+    t.Set(262, {262, 16, 1, 1});
+    EXPECT_EQ(test::CheckBytes("x.tif", t.Build()).findings.at(0).message,
+              "tag 262 (PhotometricInterpretation) of IFD 0 is of type LONG8, where BigTIFF allows SHORT");
+    t = Big();
+    t.Set(256, {256, 2, 1, '2'});
+    EXPECT_EQ(test::CheckBytes("x.tif", t.Build()).findings.at(0).message,
+              "tag 256 (ImageWidth) of IFD 0 is of type ASCII, where BigTIFF allows SHORT or LONG or LONG8");
+}
+
+// A BigTIFF cut anywhere is broken where the cut is; one cut inside its header says so.
+TEST(TifCheck, BigTiffCutAnywhereIsBroken) {
+    const std::string whole = Big().Build();
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        const test::Checked c = test::CheckBytes("x.tif", whole.substr(0, cut));
+        EXPECT_EQ(c.verdict, "broken") << cut;
+    }
+    EXPECT_EQ(test::CheckBytes("x.tif", whole.substr(0, 12)).findings.at(0).message,
+              "the BigTIFF header runs past the end of the file: 16 bytes from 0x0 expected, 12 present");
 }
 
 TEST(TifCheck, AStripPastTheEndSaysHowMuchIsThere) {

@@ -267,11 +267,11 @@ class HtmlPageInChromium(unittest.TestCase):
         self.assertEqual(verdicts, {'sound', 'warnings', 'broken'})
 
     def test_severities_have_colours_of_their_own(self):
-        # One page for each severity: a BigTIFF, walked no further (a note);
+        # One page for each severity: a GIF that holds no image (a note);
         # a BMP with bytes glued on (a warning) and one cut short (an error).
         bmp = self.fixture_bytes('bmp', 'netpbm-7x5-24.bmp')
         colours = {}
-        for name, data, severity in (('big.tif', b'II+\x00\x08\x00\x00\x00' + bytes(8), 'note'),
+        for name, data, severity in (('empty.gif', b'GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b', 'note'),
                                      ('glued.bmp', bmp + b'\x01' * 9, 'warning'),
                                      ('cut.bmp', bmp[:80], 'error')):
             path = self.write(name, data)

@@ -198,4 +198,9 @@ std::vector<std::filesystem::path> ThirdPartyFiles() {
     return files;
 }
 
+bool IsBigTiff(const std::filesystem::path& path) {
+    const std::string head = ReadFile(path).substr(0, 4);
+    return head == std::string("II+\0", 4) || head == std::string("MM\0+", 4);
+}
+
 }  // namespace quorvane::test

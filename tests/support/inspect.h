@@ -133,5 +133,8 @@ std::string ReadFile(const std::filesystem::path& path);
 // The files under tests/fixtures/ made by third-party writers, each with its
 // NAME.expected beside it, sorted.
 std::vector<std::filesystem::path> ThirdPartyFiles();
+// True for the BigTIFF files among them: named .tif, but no reader lists
+// them (the TIFF reader reads their header as a classic one); the check walks them.
+bool IsBigTiff(const std::filesystem::path& path);
 
 }  // namespace quorvane::test

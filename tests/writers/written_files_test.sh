@@ -60,6 +60,7 @@ write GIF netpbm to GIF netpbm ppmtogif pal.ppm
 write GIF im-87 convert pal.ppm gif87:GIF/im-87
 write "IFF ILBM" netpbm to "IFF ILBM" netpbm ppmtoilbm pal16.ppm
 write "IFF ILBM" netpbm-24 to "IFF ILBM" netpbm-24 ppmtoilbm -24force rgb.ppm
+write "IFF ILBM" netpbm-cmaponly to "IFF ILBM" netpbm-cmaponly ppmtoilbm -cmaponly pal16.ppm
 mkdir -p MSP
 /usr/bin/python3 - <<'PY' || echo "note: Pillow failed" >&2
 from PIL import Image

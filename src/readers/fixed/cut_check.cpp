@@ -56,9 +56,10 @@ void CutCheck(check::CheckState& c) {
     const auto h = ReadRecord<kHeaderSize>(c.s);
     if (!c.Need("the header", 0, kHeaderSize)) return;
     c.Claim(Span{0, kHeaderSize}, "Header");
-    const auto width = h.i16(cut::kWidthAt);
-    const auto height = h.i16(cut::kHeightAt);
-    if (width <= 0 || height <= 0) {
+    // Unsigned, as recognition reads them: a picture may be up to 65,535 pixels wide.
+    const auto width = h.u16(cut::kWidthAt);
+    const auto height = h.u16(cut::kHeightAt);
+    if (width == 0 || height == 0) {
         c.Add(Id::BadValue, "the picture is " + Thousands(width) + " × " + Thousands(height) + " pixels",
               Spans{width.span, height.span});
         c.EndsAt(kHeaderSize);

@@ -71,8 +71,12 @@ std::optional<Finding> GemImg(Sample& s) {
     const uint16_t version = h.Be16(img::kVersionAt), headerWords = h.Be16(img::kHeaderWordsAt);
     const uint16_t planes = h.Be16(img::kPlanesAt), pattern = h.Be16(img::kPatternLengthAt);
     const uint16_t width = h.Be16(img::kWidthAt), height = h.Be16(img::kHeightAt);
-    if (version < 1 || version > 2 || headerWords < img::kFixedWords || headerWords > 64) return {};
-    if (headerWords > 9 && !h.Holds(16, "XIMG")) return {};
+    const bool ximg = h.Holds(img::kXimgAt, img::kXimg);
+    // An XIMG header may carry the whole palette: 779 words for 256 colours.
+    const bool palette = ximg && planes >= 1 && planes <= img::kMostPalettePlanes &&
+                         headerWords == img::XimgPaletteWords(planes);
+    if (version < 1 || version > 2 || headerWords < img::kFixedWords || (headerWords > 64 && !palette)) return {};
+    if (headerWords > 9 && !ximg) return {};
     if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return {};
     if (pattern < 1 || pattern > 8 || width == 0 || height == 0) return {};
 
@@ -81,7 +85,8 @@ std::optional<Finding> GemImg(Sample& s) {
     const GemLayout layout{static_cast<int>(img::RowBytes(width)), planes, pattern};
     auto lines = GemLines(s.Look(data, kLook), layout, height);
     if (!lines) return {};
-    const std::string seen = "version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height);
+    std::string seen = "version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height);
+    if (palette) seen += ", XIMG palette of " + Count(int64_t{1} << planes, "colour");
     if (*lines < std::min<int>(height, 2) || (wholeFile && *lines < height)) {
         // Every operation right, but the data ends early (some writers cut
         // long rows short): the header alone speaks, weakly.

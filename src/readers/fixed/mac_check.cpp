@@ -110,6 +110,27 @@ bool Part(check::CheckState& c, std::string_view what, RegionName name, int64_t 
     return true;
 }
 
+// After the last part, `lastEnd` (its own bytes) and `end` (its padding).
+// A file that ends inside the padding, its zeros cut short, is readable but
+// not as MacBinary says: a warning. A last part left wholly unpadded is a
+// writer's habit and passes.
+void AfterLastPart(check::CheckState& c, int64_t lastEnd, int64_t end) {
+    if (end <= c.Length()) {
+        c.EndsAt(end, mac::kBlock);
+        return;
+    }
+    c.File().Seek(lastEnd + 1);
+    const int64_t zeros = c.File().SkipWhile(0);
+    if (zeros == 0 || lastEnd + zeros != c.Length()) {
+        c.EndsAt(lastEnd, mac::kBlock);
+        return;
+    }
+    c.Add(Id::Padding, check::Severity::Warning,
+          "the padding after the last part is short: " + Bytes(zeros) + " of zeros where " + Thousands(end - lastEnd) +
+              " make up its 128-byte block",
+          Span{lastEnd, zeros});
+}
+
 void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
     if (!c.Need("the MacBinary header", 0, kMacBinaryHeader)) return;
     c.Claim(Span{0, kMacBinaryHeader}, "MacBinary header");
@@ -159,8 +180,7 @@ void MacBinaryFile(check::CheckState& c, const Record<kMacBinaryHeader>& h) {
         lastEnd = end + comment;
         end += Padded(comment);
     }
-    // Zeros of the last part's padding that the file cuts short are still padding.
-    c.EndsAt(end <= c.Length() ? end : lastEnd, mac::kBlock);
+    AfterLastPart(c, lastEnd, end);
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ constexpr int64_t kPcxPaletteSize = 1 + 768;
 struct PcxLayout {
     uint8_t bits, planes;
 };
+// "0, 2, 3, 4 and 5": the versions there are.
+std::string VersionList() {
+    std::string list;
+    for (size_t i = 0; i < kVersions.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == kVersions.size() ? " and " : ", ") + std::to_string(kVersions[i]);
+    return list;
+}
+
 // The bits per pixel and planes that readers know: monochrome, CGA, EGA,
 // VGA and true colour.
 constexpr PcxLayout kPcxLayouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {4, 1}, {8, 1}, {8, 3}, {8, 4}};
@@ -84,7 +92,7 @@ void PcxCheck(check::CheckState& c) {
               "the manufacturer byte is " + check::Thousands(manufacturer) + ", not 10: not a PCX file",
               manufacturer.span);
     if (!IsVersion(version))
-        c.Add(check::Id::BadValue, "version " + check::Thousands(version) + " is none of 0, 2, 3, 4 and 5",
+        c.Add(check::Id::BadValue, "version " + check::Thousands(version) + " is none of " + VersionList(),
               version.span);
     if (encoding == kPlain)
         c.Add(check::Id::BadValue, "encoding 0: the format knows only 1, run-length; taken as not compressed",

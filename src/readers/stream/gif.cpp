@@ -7,6 +7,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/gif_layout.h"
 #include "readers/stream/gif_sub_blocks.h"
 #include "shell/format.h"
 #include "shell/primitives.h"
@@ -16,13 +17,12 @@ namespace quorvane {
 
 namespace {
 
-constexpr uint8_t kImageIntroducer = ',';
-constexpr uint8_t kExtensionIntroducer = '!';
-
-constexpr uint8_t kPlainTextLabel = 0x01;
-constexpr uint8_t kControlLabel = 0xF9;
-constexpr uint8_t kCommentLabel = 0xFE;
-constexpr uint8_t kApplicationLabel = 0xFF;
+using gif::kApplicationLabel;
+using gif::kCommentLabel;
+using gif::kControlLabel;
+using gif::kExtensionIntroducer;
+using gif::kImageIntroducer;
+using gif::kPlainTextLabel;
 
 constexpr std::array<std::string_view, 8> kDisposal = {
     "No disposal specified",      "Do not dispose",             "Dispose to background color",
@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 8> kDisposal = {
 std::string YesNo(bool flag) { return flag ? "Yes" : "No"; }
 
 // Colour tables, 3 * 2^(code+1) bytes, are passed over.
-void PassOverColorTable(BinaryFile& f, int code, RegionName name) { f.Skip(int64_t{3} << (code + 1), name); }
+void PassOverColorTable(BinaryFile& f, int code, RegionName name) { f.Skip(gif::ColourTableSize(code), name); }
 
 // One sub-block of `size` data bytes, read in one piece. Returns false when a
 // byte is 0 or lies past the end: the position is then just after that byte,
@@ -66,19 +66,19 @@ void ZeroByteSkip(ReaderState& s, SpannedText* gathered = nullptr) {
 // `introducer` is where the block's "," sits.
 void ImageBlock(ReaderState& s, Span introducer) {
     AppendBare(s, "Image block", introducer);
-    const auto d = ReadRecord<9>(s);  // GifImageDescriptor
+    const auto d = ReadRecord<gif::kDescriptorSize>(s);  // GifImageDescriptor
     AppendInfo(s, "Image Left", Num(d.i16(0)));
     AppendInfo(s, "Image Top", Num(d.i16(2)));
     AppendInfo(s, "Image Width", Num(d.i16(4)));
     AppendInfo(s, "Image Height", Num(d.i16(6)));
-    const auto flags = d.u8(8);
-    const bool localMap = flags & 0x80;
+    const auto flags = d.u8(gif::kDescriptorFlagsAt);
+    const bool localMap = flags & gif::kColourTable;
     if (localMap) {
-        AppendInfo(s, "Image bits", Num((flags & 7) + 1), flags.span);
-        PassOverColorTable(*s.File(), flags & 7, "Local color map");
+        AppendInfo(s, "Image bits", Num((flags & gif::kColourBits) + 1), flags.span);
+        PassOverColorTable(*s.File(), flags & gif::kColourBits, "Local color map");
     }
     AppendInfo(s, "Local color map", YesNo(localMap), flags.span);
-    AppendInfo(s, "Interlaced", YesNo(flags & 0x40), flags.span);
+    AppendInfo(s, "Interlaced", YesNo(flags & gif::kInterlaced), flags.span);
 
     GetByte(s);  // LZW code size
     WalkSubBlocks(*s.File(), "Image data");
@@ -150,17 +150,17 @@ bool ExtensionBlock(ReaderState& s, Span introducer) {
 }
 
 void ScreenDescriptor(ReaderState& s) {
-    const auto h = ReadRecord<13>(s);  // GifHeader
-    const auto flags = h.u8(10);
-    const int n = flags & 7;
+    const auto h = ReadRecord<gif::kHeaderSize>(s);  // GifHeader
+    const auto flags = h.u8(gif::kScreenFlagsAt);
+    const int n = flags & gif::kColourBits;
     AppendInfo(s, "Signature", FileText(h.text(0, 6)));
-    AppendInfo(s, "Screen Width", Num(h.i16(6)));
-    AppendInfo(s, "Screen Height", Num(h.i16(8)));
+    AppendInfo(s, "Screen Width", Num(h.i16(gif::kWidthAt)));
+    AppendInfo(s, "Screen Height", Num(h.i16(gif::kHeightAt)));
     AppendInfo(s, "Bits", Num(n + 1), flags.span);
     AppendInfo(s, "Colors", Num(1 << (n + 1)), flags.span);
-    AppendInfo(s, "Background", Num(h.u8(11)));
-    AppendInfo(s, "Aspect", Num(h.u8(12)));
-    const bool globalMap = flags & 0x80;
+    AppendInfo(s, "Background", Num(h.u8(gif::kBackgroundAt)));
+    AppendInfo(s, "Aspect", Num(h.u8(gif::kAspectAt)));
+    const bool globalMap = flags & gif::kColourTable;
     if (globalMap) PassOverColorTable(*s.File(), n, "Global color map");
     AppendInfo(s, "Global color map", YesNo(globalMap), flags.span);
 }

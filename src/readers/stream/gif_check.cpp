@@ -6,6 +6,7 @@
 #include <string>
 
 #include "readers/readers.h"
+#include "readers/stream/gif_layout.h"
 #include "readers/stream/gif_sub_blocks.h"
 #include "shell/check.h"
 #include "shell/format.h"
@@ -19,11 +20,9 @@ namespace {
 using check::Id;
 using check::Severity;
 
-constexpr uint8_t kImageIntroducer = 0x2C;
-constexpr uint8_t kExtensionIntroducer = 0x21;
-constexpr uint8_t kTrailer = 0x3B;
-constexpr int64_t kHeaderSize = 13;
-constexpr int64_t kDescriptorSize = 9;
+using gif::ColourTableSize;
+using gif::kDescriptorSize;
+using gif::kHeaderSize;
 
 // The extensions whose first sub-block has a size of its own.
 struct FixedBlock {
@@ -32,10 +31,10 @@ struct FixedBlock {
     int size;  // 0: any
 };
 constexpr FixedBlock kExtensions[] = {
-    {0x01, "plain text extension", 12},
-    {0xF9, "graphic control extension", 4},
-    {0xFE, "comment extension", 0},
-    {0xFF, "application extension", 11},
+    {gif::kPlainTextLabel, "plain text extension", 12},
+    {gif::kControlLabel, "graphic control extension", 4},
+    {gif::kCommentLabel, "comment extension", 0},
+    {gif::kApplicationLabel, "application extension", 11},
 };
 
 const FixedBlock* FindExtension(uint8_t label) {
@@ -43,8 +42,6 @@ const FixedBlock* FindExtension(uint8_t label) {
         if (e.label == label) return &e;
     return nullptr;
 }
-
-int64_t ColorTableSize(int flags) { return int64_t{3} << ((flags & 7) + 1); }
 
 struct Screen {
     int width = 0;
@@ -75,7 +72,7 @@ bool CheckImage(check::CheckState& c, Screen& screen, int64_t at) {
     if (!c.Need("the descriptor of " + what, at, 1 + kDescriptorSize)) return false;
     const auto d = ReadRecord<kDescriptorSize>(c.s);
     const auto left = d.u16(0), top = d.u16(2), width = d.u16(4), height = d.u16(6);
-    const auto flags = d.u8(8);
+    const auto flags = d.u8(gif::kDescriptorFlagsAt);
     if (width == 0 || height == 0)
         c.Add(Id::BadValue, what + " is " + check::Thousands(width) + " by " + check::Thousands(height) + " pixels",
               Span{width.span.offset, 4});
@@ -86,9 +83,9 @@ bool CheckImage(check::CheckState& c, Screen& screen, int64_t at) {
                   check::Thousands(screen.width) + " by " + check::Thousands(screen.height),
               Span{left.span.offset, 8});
     BinaryFile& f = c.File();
-    if (flags & 0x80) {
-        if (!c.Need("the local colour table of " + what, f.Offset(), ColorTableSize(flags))) return false;
-        f.Skip(ColorTableSize(flags), "Local color map");
+    if (flags & gif::kColourTable) {
+        if (!c.Need("the local colour table of " + what, f.Offset(), ColourTableSize(flags))) return false;
+        f.Skip(ColourTableSize(flags), "Local color map");
     } else if (!screen.globalTable) {
         c.Add(Id::Unusual, what + " has no colour table, local or global", flags.span);
     }
@@ -138,17 +135,18 @@ void GifCheck(check::CheckState& c) {
     if (!c.Need("the header and logical screen descriptor", 0, kHeaderSize)) return;
     const auto h = ReadRecord<kHeaderSize>(c.s);
     const auto signature = h.text(0, 6);
-    if (!signature.value.starts_with("GIF")) {
+    if (!signature.value.starts_with(gif::kSignature)) {
         c.Add(Id::MissingStructure, "the file does not begin with the signature GIF", signature.span);
         return;
     }
-    if (signature.value != "GIF87a" && signature.value != "GIF89a")
-        c.Add(Id::BadValue, "the version " + FileText(signature.value.substr(3)) + ", neither 87a nor 89a",
-              Span{3, 3});
-    Screen screen{h.u16(6), h.u16(8), (h.u8(10) & 0x80) != 0};
+    const std::string version = signature.value.substr(gif::kSignature.size());
+    if (version != gif::kVersion87 && version != gif::kVersion89)
+        c.Add(Id::BadValue, "the version " + FileText(version) + ", neither 87a nor 89a", Span{3, 3});
+    const auto flags = h.u8(gif::kScreenFlagsAt);
+    Screen screen{h.u16(gif::kWidthAt), h.u16(gif::kHeightAt), (flags & gif::kColourTable) != 0};
     if (screen.globalTable) {
-        if (!c.Need("the global colour table", kHeaderSize, ColorTableSize(h.u8(10)))) return;
-        f.Skip(ColorTableSize(h.u8(10)), "Global color map");
+        if (!c.Need("the global colour table", kHeaderSize, ColourTableSize(flags))) return;
+        f.Skip(ColourTableSize(flags), "Global color map");
     }
     for (;;) {  // each block moves the position forward; the trailer or the end of the file ends it
         const int64_t at = f.Offset();
@@ -157,10 +155,10 @@ void GifCheck(check::CheckState& c) {
             c.Add(Id::Truncated, "the file ends before the trailer 0x3B", Span{at, 1});
             return;
         }
-        if (introducer == kTrailer) break;
-        if (introducer == kImageIntroducer) {
+        if (introducer == gif::kTrailer) break;
+        if (introducer == gif::kImageIntroducer) {
             if (!CheckImage(c, screen, at)) return;
-        } else if (introducer == kExtensionIntroducer) {
+        } else if (introducer == gif::kExtensionIntroducer) {
             if (!CheckExtension(c, at)) return;
         } else {
             // Without a block's size its end cannot be known.

@@ -47,9 +47,9 @@ void ShortText(ReaderState& s, uint64_t paddedSize) {
 // Lists one chunk whose header has just been read; the data is read only
 // where it is shown. The padded size shows where its stored size sits.
 void ListChunk(ReaderState& s, const Field<std::string>& name, Span sizeField, uint64_t paddedSize) {
-    if (name.value == "BMHD") {
+    if (name.value == iff::kBmhd) {
         BitmapHeader(s);
-    } else if (name.value == "CMAP") {
+    } else if (name.value == iff::kCmap) {
         AppendInfo(s, "Color map size", Num(paddedSize), sizeField);
     } else if (name.value == "TEXT" && paddedSize <= kLongestText) {
         ShortText(s, paddedSize);
@@ -78,7 +78,7 @@ void IffInfo(ReaderState& s) {
         const uint64_t paddedSize = uint64_t{size} + (size & 1);  // up to 2^32
         ListChunk(s, name, size.span, paddedSize);
         f.SkipTo(dataStart + static_cast<int64_t>(paddedSize), RegionName(name.value, "chunk"));
-        if (name.value == "BODY") {
+        if (name.value == iff::kBody) {
             f.EndWalk("Trailing data");
             break;
         }

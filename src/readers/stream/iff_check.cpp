@@ -86,6 +86,11 @@ void BitmapHeader(check::CheckState& c, Form& form, const Chunk& chunk) {
     const Bmhd h{r.u16be(iff::kWidthAt), r.u16be(iff::kHeightAt), r.u8(iff::kPlanesAt), r.u8(iff::kMaskingAt),
                  r.u8(iff::kCompressionAt)};
     form.bmhd = h;
+}
+
+// The BMHD's values, for a FORM that holds a picture.
+void BitmapValues(check::CheckState& c, const Form& form) {
+    const Bmhd& h = *form.bmhd;
     if (h.width == 0 || h.height == 0)
         c.Add(Id::BadValue, "the picture is " + Thousands(h.width) + " × " + Thousands(h.height) + " pixels",
               Spans{h.width.span, h.height.span});
@@ -104,14 +109,14 @@ void BitmapHeader(check::CheckState& c, Form& form, const Chunk& chunk) {
 
 // Reads what one chunk says that the picture's checks need.
 void TakeChunk(check::CheckState& c, Form& form, const std::string& name, const Chunk& chunk) {
-    if (name == "BMHD") {
+    if (name == iff::kBmhd) {
         BitmapHeader(c, form, chunk);
-    } else if (name == "CMAP" && !form.cmap) {
+    } else if (name == iff::kCmap && !form.cmap) {
         form.cmap = chunk;
-    } else if (name == "CAMG" && chunk.size >= 4) {
+    } else if (name == iff::kCamg && chunk.size >= 4) {
         c.File().Seek(chunk.Data() + 1);
         form.camg = ReadRecord<4>(c.s).u32be(0);
-    } else if (name == "BODY") {
+    } else if (name == iff::kBody) {
         if (form.body) {
             c.Add(Id::Unusual, "a second BODY at " + At(chunk.at) + " is not walked", Span{chunk.at, kChunkHeader});
             return;
@@ -186,6 +191,12 @@ int64_t WalkChunks(check::CheckState& c, Form& form, int64_t formEnd) {
     return lastEnd;
 }
 
+void WholeColours(check::CheckState& c, const Chunk& cmap) {
+    if (cmap.size % 3 != 0)
+        c.Add(Id::LengthMismatch, "CMAP holds " + Bytes(cmap.size) + ", not a whole number of 3-byte colours",
+              cmap.sizeSpan);
+}
+
 void ColourMap(check::CheckState& c, const Form& form) {
     const Bmhd& h = *form.bmhd;
     if (!form.cmap) {
@@ -195,9 +206,7 @@ void ColourMap(check::CheckState& c, const Form& form) {
         return;
     }
     const Chunk& cmap = *form.cmap;
-    if (cmap.size % 3 != 0)
-        c.Add(Id::LengthMismatch, "CMAP holds " + Bytes(cmap.size) + ", not a whole number of 3-byte colours",
-              cmap.sizeSpan);
+    WholeColours(c, cmap);
     if (h.planes > kPaletteDepth || h.planes == 0) return;
     const int indexBits = h.planes - (form.camg & kCamgHam ? 2 : form.camg & kCamgEhb ? 1 : 0);
     const int64_t colours = cmap.size / 3;
@@ -303,12 +312,22 @@ void Body(check::CheckState& c, const Form& form) {
     }
 }
 
-// The picture's chunks, once the walk has found them all.
-void Picture(check::CheckState& c, const Form& form) {
+// The picture's chunks, once the walk has found them all (`whole`) or had to stop.
+void Picture(check::CheckState& c, const Form& form, bool whole) {
+    if (whole && form.cmap && !form.body) {
+        // A colour map to load and no picture (ppmtoilbm -cmaponly writes such
+        // a FORM, its BMHD empty): a palette, whole as it is.
+        c.Add(Id::Unusual,
+              "a CMAP and no BODY: the FORM is a palette of " + Thousands(form.cmap->size / 3) + " colours, not a picture",
+              Span{form.cmap->at, kChunkHeader});
+        WholeColours(c, *form.cmap);
+        return;
+    }
     if (!form.bmhd) {
         c.Add(Id::MissingStructure, "no BMHD: the picture's size and depth are not given", Span{0, kFormHeader});
         return;
     }
+    BitmapValues(c, form);
     if (!form.body) {
         c.Add(Id::MissingStructure, "no BODY: the FORM holds no picture", Span{0, kFormHeader});
     } else if (form.bodyFirst) {
@@ -340,7 +359,7 @@ void IffCheck(check::CheckState& c) {
     c.Claim(Span{0, kFormHeader}, "FORM header");
     if (formEnd > c.Length()) c.Need("the FORM", 0, formEnd);
     const int64_t end = WalkChunks(c, form, formEnd);
-    if (picture) Picture(c, form);
+    if (picture) Picture(c, form, end >= 0);
     if (end >= 0) c.EndsAt(end, 2);
 }
 

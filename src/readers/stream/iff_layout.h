@@ -19,6 +19,10 @@ inline constexpr int kFormSizeAt = 4, kFormTypeAt = 8;
 // when the size is odd.
 inline constexpr int64_t kChunkHeader = 8;
 
+// The chunks a picture is read from: its bitmap header, colour map, display
+// mode (Amiga) and picture data.
+inline constexpr std::string_view kBmhd = "BMHD", kCmap = "CMAP", kCamg = "CAMG", kBody = "BODY";
+
 // BMHD: its size and where its fields sit.
 inline constexpr uint32_t kBmhdSize = 20;
 inline constexpr int kWidthAt = 0, kHeightAt = 2, kLeftAt = 4, kTopAt = 6, kPlanesAt = 8, kMaskingAt = 9,

@@ -4,8 +4,10 @@
 // each entry's type, count and values, and for each image its required fields
 // and its strips or tiles, which are passed over by their sizes. The end of
 // the furthest structure any directory points to is the end of the picture.
+// BigTIFF is walked the same way, with its eight-byte offsets and counts.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <deque>
 #include <optional>
 #include <string>
@@ -24,10 +26,10 @@ namespace {
 using check::Id;
 using check::Severity;
 
-using tif::kEntrySize;
-using tif::kHeaderSize;
 using tif::kIfd;
+using tif::kIfd8;
 using tif::kLong;
+using tif::kLong8;
 using tif::kShort;
 
 enum Tag : int {
@@ -75,11 +77,31 @@ std::string TagText(int tag) {
     return text;
 }
 
+// The furthest a BigTIFF offset or size is taken to reach: far past any file,
+// and near enough that an offset plus a size cannot overflow.
+constexpr int64_t kFar = INT64_MAX / 4;
+int64_t Reach(uint64_t n) { return n > uint64_t{kFar} ? kFar : static_cast<int64_t>(n); }
+
+// The next `size` bytes as an unsigned number in the file's byte order.
+uint64_t GetNumber(ReaderState& s, int size) {
+    uint64_t n = 0;
+    for (int i = 0; i < size; ++i) {
+        const uint64_t b = static_cast<uint8_t>(GetByte(s));
+        n = s.IntelOrder ? n | b << (8 * i) : n << 8 | b;
+    }
+    return n;
+}
+
+Field<uint64_t> GetNumberField(ReaderState& s, int size) {
+    const int64_t at = NextOffset(s);
+    return {GetNumber(s, size), {at, size}};
+}
+
 // Where an entry's values are: in the entry's own value field when they fit
-// in its 4 bytes, otherwise at the offset it holds.
+// in it, otherwise at the offset it holds.
 struct Values {
     int type = 0;
-    int64_t count = 0;
+    int64_t count = 0;  // no more than the file has bytes, once the values are found in it
     int64_t at = 0;
     Span field;  // the entry's count and value fields
 
@@ -97,7 +119,7 @@ struct Directory {
 struct LaterCount {
     int tag;
     tif::Count rule;
-    Field<uint32_t> count;
+    Field<uint64_t> count;
 };
 
 struct ImageFields {
@@ -108,36 +130,44 @@ struct ImageFields {
 };
 
 struct TifWalk {
+    explicit TifWalk(const tif::Form& f) : form(f) {}
+
+    const tif::Form& form;
     std::deque<Directory> pending;
     check::Visited visited;
-    int64_t furthest = kHeaderSize;
+    int64_t furthest = form.headerSize;
     int64_t directoryBytes = 0;  // bounded by the file: directories that overlap would walk it again and again
     int64_t arrayValues = 0;     // likewise for arrays of values
     int images = 0;
     int chain = 0;  // directories of the main chain met so far
 };
 
-uint32_t ValueAt(check::CheckState& c, int type, int64_t at) {
+uint64_t ValueAt(check::CheckState& c, int type, int64_t at) {
     c.File().Seek(at + 1);
-    return type == kShort ? static_cast<uint32_t>(GetWord(c.s)) : static_cast<uint32_t>(GetLong(c.s));
+    return GetNumber(c.s, tif::kTypes[type].size);
 }
 
-// Values `from`..`from + n` of a SHORT, LONG or IFD array, into `out`.
-void ReadValues(check::CheckState& c, const Values& v, int64_t from, int64_t n, std::vector<uint32_t>& out) {
+// Values `from`..`from + n` of an array of offsets or sizes, into `out`.
+void ReadValues(check::CheckState& c, const Values& v, int64_t from, int64_t n, std::vector<uint64_t>& out) {
     out.clear();
-    c.File().Seek(v.at + from * tif::kTypes[v.type].size + 1);
-    for (int64_t i = 0; i < n; ++i)
-        out.push_back(v.type == kShort ? static_cast<uint32_t>(GetWord(c.s)) : static_cast<uint32_t>(GetLong(c.s)));
+    const int size = tif::kTypes[v.type].size;
+    c.File().Seek(v.at + from * size + 1);
+    for (int64_t i = 0; i < n; ++i) out.push_back(GetNumber(c.s, size));
 }
 
-bool IsOffsetType(int type) { return type == kShort || type == kLong || type == kIfd; }
+// The types an offset, a size or a count may have.
+bool IsNumberType(int type) {
+    return type == kShort || type == kLong || type == kIfd || type == kLong8 || type == kIfd8;
+}
+bool IsPointerType(int type) { return type == kLong || type == kIfd || type == kLong8 || type == kIfd8; }
 
 // Strips or tiles: their offsets and sizes pair up and lie in the file.
 void CheckPieces(check::CheckState& c, TifWalk& w, const Values& offsets, const Values& counts, int64_t expected,
                  std::string_view piece, RegionName name) {
-    if (!IsOffsetType(offsets.type) || !IsOffsetType(counts.type)) {
+    if (!IsNumberType(offsets.type) || !IsNumberType(counts.type)) {
         c.Add(Id::BadValue, Severity::Error,
-              std::string(piece) + " offsets and sizes must be SHORT or LONG values", offsets.field);
+              std::string(piece) + " offsets and sizes must be " + (w.form.numberSize == 8 ? "SHORT, LONG or LONG8" : "SHORT or LONG") + " values",
+              offsets.field);
         return;
     }
     if (offsets.count != counts.count)
@@ -158,14 +188,14 @@ void CheckPieces(check::CheckState& c, TifWalk& w, const Values& offsets, const 
         return;
     }
     w.arrayValues += 2 * n;
-    std::vector<uint32_t> where, sizes;
+    std::vector<uint64_t> where, sizes;
     for (int64_t first = 0; first < n; first += kChunk) {  // the count, bounded by the file, ends it
         const int64_t k = std::min(kChunk, n - first);
         ReadValues(c, offsets, first, k, where);
         ReadValues(c, counts, first, k, sizes);
         for (int64_t i = 0; i < k; ++i) {
             const std::string what = std::string(piece) + " " + check::Thousands(first + i + 1) + " of " + check::Thousands(n);
-            const int64_t at = where[i], size = sizes[i];
+            const int64_t at = Reach(where[i]), size = Reach(sizes[i]);
             if (size == 0) {
                 c.Add(Id::Unusual, what + " has no bytes", counts.field);
             } else if (at >= c.Length()) {
@@ -181,6 +211,14 @@ void CheckPieces(check::CheckState& c, TifWalk& w, const Values& offsets, const 
 
 int64_t Pieces(uint32_t total, uint32_t each) { return each == 0 ? 0 : (int64_t{total} + each - 1) / each; }
 
+// How many strips or tiles the image's size makes; 0 when it cannot be told
+// (or is beyond counting: no file holds that many).
+int64_t Expected(int64_t across, int64_t down, int64_t planes) {
+    int64_t n = 0;
+    if (__builtin_mul_overflow(across, down, &n) || __builtin_mul_overflow(n, planes, &n)) return 0;
+    return n;
+}
+
 void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Directory& d) {
     ++w.images;
     const Span at{d.offset, 2};
@@ -193,7 +231,8 @@ void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Di
             c.Add(Id::MissingStructure, d.name + " has tiles without all of TileWidth, TileLength, TileOffsets and TileByteCounts", at);
             return;
         }
-        const int64_t expected = f.width && f.length ? Pieces(*f.width, *f.tileWidth) * Pieces(*f.length, *f.tileLength) * planes : 0;
+        const int64_t expected =
+            f.width && f.length ? Expected(Pieces(*f.width, *f.tileWidth), Pieces(*f.length, *f.tileLength), planes) : 0;
         if (*f.tileWidth % 16 || *f.tileLength % 16)
             c.Add(Id::BadValue, d.name + "'s tiles are " + check::Thousands(*f.tileWidth) + " by " +
                                     check::Thousands(*f.tileLength) + ", not multiples of 16", at);
@@ -204,11 +243,12 @@ void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Di
             return;
         }
         if (f.rowsPerStrip == 0) c.Add(Id::BadValue, d.name + " has 0 rows per strip", at);
-        const int64_t expected = f.length ? Pieces(*f.length, std::min(f.rowsPerStrip, *f.length)) * planes : 0;
+        const int64_t expected = f.length ? Expected(Pieces(*f.length, std::min(f.rowsPerStrip, *f.length)), 1, planes) : 0;
         CheckPieces(c, w, *f.stripOffsets, *f.stripCounts, expected, "strip", "Strip");
     } else if (f.jpegOffset && f.jpegLength) {
         // An Exif thumbnail: one JPEG stream in place of strips.
-        const int64_t offset = ValueAt(c, kLong, f.jpegOffset->at), size = ValueAt(c, kLong, f.jpegLength->at);
+        const int64_t offset = Reach(ValueAt(c, f.jpegOffset->type, f.jpegOffset->at)),
+                      size = Reach(ValueAt(c, f.jpegLength->type, f.jpegLength->at));
         if (c.Inside("the JPEG stream of " + d.name, offset, size, f.jpegOffset->field)) {
             c.Claim({offset, size}, "JPEG stream");
             w.furthest = std::max(w.furthest, offset + size);
@@ -220,7 +260,7 @@ void CheckImage(check::CheckState& c, TifWalk& w, const ImageFields& f, const Di
 
 // The directories `v` points to, added to the walk.
 void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Directory& from, std::string_view name) {
-    if (v.type != kLong && v.type != kIfd) return;  // CheckTagRule has said the type is wrong
+    if (!IsPointerType(v.type)) return;  // CheckTagRule has said the type is wrong
     if (w.arrayValues + v.count > c.Length()) {
         c.Add(Id::Overlap, "the " + std::string(name) + " list of " + from.name +
                                " is not walked: the arrays of the directories hold more values than the file has bytes",
@@ -228,13 +268,13 @@ void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Dire
         return;
     }
     w.arrayValues += v.count;
-    std::vector<uint32_t> offsets;
+    std::vector<uint64_t> offsets;
     for (int64_t first = 0; first < v.count; first += kChunk) {  // the count, bounded by the file, ends it
         ReadValues(c, v, first, std::min(kChunk, v.count - first), offsets);
         for (size_t i = 0; i < offsets.size(); ++i) {
             std::string what = std::string(name);
             if (v.count > 1) what += " " + check::Thousands(first + static_cast<int64_t>(i) + 1);
-            w.pending.push_back({offsets[i], what + " of " + from.name, from.image && name == "SubIFD", v.field});
+            w.pending.push_back({Reach(offsets[i]), what + " of " + from.name, from.image && name == "SubIFD", v.field});
         }
     }
 }
@@ -242,31 +282,42 @@ void QueuePointers(check::CheckState& c, TifWalk& w, const Values& v, const Dire
 // "SHORT or LONG", "RATIONAL".
 std::string TypeList(tif::Types types) {
     std::string list;
-    for (int t = tif::kByte; t <= tif::kIfd; ++t) {
-        if (!(types >> t & 1)) continue;
+    for (int t = tif::kByte; t < std::ssize(tif::kTypes); ++t) {
+        if (!(types >> t & 1) || tif::kTypes[t].name.empty()) continue;
         if (!list.empty()) list += " or ";
         list += tif::kTypes[t].name;
     }
     return list;
 }
 
-std::string ValuesText(int64_t count) { return check::Thousands(count) + (count == 1 ? " value" : " values"); }
+// "18,446,744,073,709,551,615 values": a BigTIFF count may use all 64 bits.
+std::string ValuesText(uint64_t count) {
+    std::string n;
+    if (count <= INT64_MAX) {
+        n = check::Thousands(static_cast<int64_t>(count));
+    } else {
+        const std::string last = std::to_string(count % 1000);
+        n = check::Thousands(static_cast<int64_t>(count / 1000)) + "," + std::string(3 - last.size(), '0') + last;
+    }
+    return n + (count == 1 ? " value" : " values");
+}
 
 // The types and number of values TIFF gives the tag; counts that depend on
 // other fields wait for the end of the directory.
-void CheckTagRule(check::CheckState& c, const std::string& what, int tag, const Field<uint16_t>& type,
-                  const Field<uint32_t>& count, ImageFields& f) {
+void CheckTagRule(check::CheckState& c, const tif::Form& form, const std::string& what, int tag,
+                  const Field<int32_t>& type, const Field<uint64_t>& count, ImageFields& f) {
     const tif::TagRule* rule = tif::FindTagRule(tag);
     if (!rule) return;
-    if (!(rule->types >> type & 1))
+    const tif::Types allowed = tif::Allowed(rule->types, form);
+    if (!(allowed >> type & 1))
         c.Add(Id::BadValue,
-              what + " is of type " + std::string(tif::kTypes[type].name) + ", where TIFF allows " +
-                  TypeList(rule->types),
+              what + " is of type " + std::string(tif::kTypes[type].name) + ", where " +
+                  (form.numberSize == 8 ? "BigTIFF" : "TIFF") + " allows " + TypeList(allowed),
               type.span);
     if (count == 0) return;  // said as no values
     if (rule->count == tif::Count::PerSample || rule->count == tif::Count::ColourMap)
         f.laterCounts.push_back({tag, rule->count, count});
-    else if (rule->count == tif::Count::Fixed && count != static_cast<uint32_t>(rule->n))
+    else if (rule->count == tif::Count::Fixed && count != static_cast<uint64_t>(rule->n))
         c.Add(Id::BadValue, what + " has " + ValuesText(count) + ", where TIFF gives it " + ValuesText(rule->n),
               count.span);
 }
@@ -282,7 +333,7 @@ void CheckLaterCounts(check::CheckState& c, const ImageFields& f, const Director
                       check::Thousands(f.samples) + ")",
                   later.count.span);
         const int64_t colours = f.bitsPerSample <= 16 ? int64_t{1} << f.bitsPerSample : 0;
-        if (later.rule == tif::Count::ColourMap && colours > 0 && later.count != 3 * colours)
+        if (later.rule == tif::Count::ColourMap && colours > 0 && later.count != static_cast<uint64_t>(3 * colours))
             c.Add(Id::BadValue,
                   what + " has " + ValuesText(later.count) + ", where " + check::Thousands(f.bitsPerSample) +
                       " bits a sample make " + ValuesText(3 * colours),
@@ -290,7 +341,9 @@ void CheckLaterCounts(check::CheckState& c, const ImageFields& f, const Director
     }
 }
 
-void Remember(ImageFields& f, int tag, const Values& v, uint32_t first) {
+void Remember(ImageFields& f, int tag, const Values& v, uint64_t value) {
+    // A LONG8 beyond 32 bits is no size a picture has; it stays out of range as the largest LONG.
+    const auto first = static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
     switch (tag) {
         case kImageWidth: f.width = first; break;
         case kImageLength: f.length = first; break;
@@ -314,17 +367,15 @@ void Remember(ImageFields& f, int tag, const Values& v, uint32_t first) {
 // One entry at `at`: its type, count and values; returns its tag.
 int CheckEntry(check::CheckState& c, TifWalk& w, const Directory& d, int64_t at, int previous, ImageFields& f) {
     c.File().Seek(at + 1);
-    const auto r = ReadRecord<kEntrySize>(c.s);
-    const bool intel = c.s.IntelOrder;
-    const auto tag = intel ? r.u16(0) : r.u16be(0);
-    const auto type = intel ? r.u16(2) : r.u16be(2);
-    const auto count = intel ? r.u32(4) : r.u32be(4);
-    const auto field = intel ? r.u32(8) : r.u32be(8);
+    const auto tag = GetWordField(c.s);
+    const auto type = GetWordField(c.s);
+    const auto count = GetNumberField(c.s, w.form.numberSize);
+    const auto field = GetNumberField(c.s, w.form.numberSize);
     const std::string what = TagText(tag) + " of " + d.name;
     if (tag <= previous)
         c.Add(Id::OutOfOrder, what + (tag == previous ? " comes twice" : " comes after tag " + std::to_string(previous)),
               tag.span);
-    if (!tif::IsKnownType(type)) {
+    if (!tif::IsKnownType(type, w.form)) {
         c.Add(Id::BadValue,
               what + " has the field type " + std::to_string(type) +
                   (tif::IsBigTiffType(type) ? ", an eight-byte type of BigTIFF, which a classic TIFF file cannot hold"
@@ -333,11 +384,20 @@ int CheckEntry(check::CheckState& c, TifWalk& w, const Directory& d, int64_t at,
               type.span);
         return tag;
     }
-    CheckTagRule(c, what, tag, type, count, f);
-    Values v{type, count, field.span.offset, Span{count.span.offset, 8}};
+    const Span fields{count.span.offset, 2 * int64_t{w.form.numberSize}};
+    // Each value takes a byte at least: more of them than the file has bytes cannot lie in it.
+    if (count > static_cast<uint64_t>(c.Length())) {
+        c.Add(Id::OffsetOutsideFile,
+              what + " has " + ValuesText(count) + ", more than the file's " + check::Bytes(c.Length()) +
+                  " could hold",
+              Spans{count.span, field.span});
+        return tag;
+    }
+    CheckTagRule(c, w.form, what, tag, type, count, f);
+    Values v{type, static_cast<int64_t>(count.value), field.span.offset, fields};
     if (count == 0) c.Add(Id::BadValue, what + " has no values", count.span);
-    if (v.Size() > 4) {
-        v.at = field;
+    if (v.Size() > w.form.numberSize) {
+        v.at = Reach(field);
         const std::string values = "the values of " + what;
         // Values that begin in the file and are cut by its end are missing bytes; the end reaches them.
         if (v.at >= c.Length()) {
@@ -348,10 +408,9 @@ int CheckEntry(check::CheckState& c, TifWalk& w, const Directory& d, int64_t at,
         if (!c.Need(values, v.at, v.Size())) return tag;
         c.Claim({v.at, v.Size()}, "Tag values");
     }
-    const bool number = type == kShort || type == kLong || type == kIfd;
     for (const Pointer& p : kPointers)
         if (tag == p.tag && count > 0) QueuePointers(c, w, v, d, p.name);
-    if (number && count > 0) Remember(f, tag, v, ValueAt(c, type, v.at));
+    if (IsNumberType(type) && count > 0) Remember(f, tag, v, ValueAt(c, type, v.at));
     return tag;
 }
 
@@ -360,10 +419,13 @@ void CheckDirectory(check::CheckState& c, TifWalk& w, const Directory& d) {
         c.Add(Id::Loop, d.name + " at " + check::At(d.offset) + " is a directory already walked", d.pointer);
         return;
     }
-    if (!c.Inside(d.name, d.offset, 2, d.pointer)) return;
+    const tif::Form& form = w.form;
+    if (!c.Inside(d.name, d.offset, form.entryCountSize, d.pointer)) return;
     c.File().Seek(d.offset + 1);
-    const auto entries = GetWordField(c.s);
-    const int64_t size = 2 + kEntrySize * entries + 4;
+    const auto entries = GetNumberField(c.s, form.entryCountSize);
+    // Entries past the end are not read, so a count beyond the file's bytes is only said.
+    const int64_t counted = Reach(std::min<uint64_t>(entries, uint64_t{kFar} / form.EntrySize()));
+    const int64_t size = form.DirectorySize(counted);
     const int64_t present = std::min(size, c.Length() - d.offset);
     if (w.directoryBytes + present > c.Length()) {
         c.Add(Id::Overlap, d.name + " at " + check::At(d.offset) + " is not walked: the directories overlap", d.pointer);
@@ -374,21 +436,34 @@ void CheckDirectory(check::CheckState& c, TifWalk& w, const Directory& d) {
     const bool whole = c.Need(d.name, d.offset, size);
     c.Claim({d.offset, present}, "Image file directory");
     w.furthest = std::max(w.furthest, d.offset + size);
-    const int64_t walked = whole ? entries : std::min<int64_t>(entries, (present - 2) / kEntrySize);
+    const int64_t walked = whole ? counted : std::min(counted, (present - form.entryCountSize) / form.EntrySize());
+    const int64_t first = d.offset + form.entryCountSize;
     ImageFields f;
     int previous = -1;
     for (int64_t i = 0; i < walked; ++i)  // the entries present in the file
-        previous = CheckEntry(c, w, d, d.offset + 2 + kEntrySize * i, previous, f);
+        previous = CheckEntry(c, w, d, first + form.EntrySize() * i, previous, f);
     CheckLaterCounts(c, f, d);
     if (d.image) CheckImage(c, w, f, d);
     if (!whole) return;
-    c.File().Seek(d.offset + 2 + kEntrySize * entries + 1);
-    const auto next = GetLongField(c.s);
+    c.File().Seek(first + form.EntrySize() * counted + 1);
+    const auto next = GetNumberField(c.s, form.numberSize);
     if (next == 0) return;
     const bool main = d.name.starts_with("IFD ");
-    w.pending.push_back({static_cast<uint32_t>(next.value),
-                         main ? "IFD " + std::to_string(++w.chain) : "the directory after " + d.name, d.image,
-                         next.span});
+    w.pending.push_back({Reach(next), main ? "IFD " + std::to_string(++w.chain) : "the directory after " + d.name,
+                         d.image, next.span});
+}
+
+// BigTIFF's header goes on with the size of its offsets and a reserved word.
+void CheckBigTiffHeader(check::CheckState& c) {
+    const auto offsetSize = GetWordField(c.s);
+    const auto reserved = GetWordField(c.s);
+    if (offsetSize != tif::kBig.numberSize)
+        c.Add(Id::BadValue,
+              "the size of an offset is " + std::to_string(offsetSize) + ", not " + std::to_string(tif::kBig.numberSize),
+              offsetSize.span);
+    if (reserved != 0)
+        c.Add(Id::BadValue, "the reserved word after the size of an offset is " + std::to_string(reserved) + ", not 0",
+              reserved.span);
 }
 
 }  // namespace
@@ -396,7 +471,7 @@ void CheckDirectory(check::CheckState& c, TifWalk& w, const Directory& d) {
 void TifCheck(check::CheckState& c) {
     BinaryFile& f = c.File();
     f.Seek(1);
-    if (!c.Need("the header", 0, kHeaderSize)) return;
+    if (!c.Need("the header", 0, tif::kClassic.headerSize)) return;
     const auto head = ReadRecord<4>(c.s);
     const auto mark = head.text(0, 2);
     if (mark.value != tif::kIntelOrder && mark.value != tif::kMotorolaOrder) {
@@ -405,19 +480,19 @@ void TifCheck(check::CheckState& c) {
     }
     c.s.IntelOrder = mark.value == tif::kIntelOrder;
     const auto version = c.s.IntelOrder ? head.u16(2) : head.u16be(2);
-    if (version == tif::kBigTiffVersion) {
-        c.Add(Id::NotWalked, "a BigTIFF file (version 43), whose 64-bit directories are not walked", version.span);
-        return;
-    }
-    if (version != tif::kClassicVersion)
+    const bool big = version == tif::kBigTiffVersion;
+    const tif::Form& form = big ? tif::kBig : tif::kClassic;
+    if (big && !c.Need("the BigTIFF header", 0, form.headerSize)) return;
+    if (big) CheckBigTiffHeader(c);
+    if (!big && version != tif::kClassicVersion)
         c.Add(Id::BadValue, "the version is " + std::to_string(version) + ", not " + std::to_string(tif::kClassicVersion), version.span);
-    const auto first = GetLongField(c.s);
+    const auto first = GetNumberField(c.s, form.numberSize);
     if (first == 0) {
         c.Add(Id::MissingStructure, "the header points to no directory", first.span);
         return;
     }
-    TifWalk w;
-    w.pending.push_back({static_cast<uint32_t>(first.value), "IFD 0", true, first.span});
+    TifWalk w(form);
+    w.pending.push_back({Reach(first), "IFD 0", true, first.span});
     while (!w.pending.empty()) {  // every directory is walked once (Visited), and each is bounded by the file
         const Directory d = std::move(w.pending.front());
         w.pending.pop_front();

@@ -32,13 +32,14 @@ std::optional<Finding> BigTiff(Sample& s) {
     const bool intel = h.Holds(0, "II+\0"sv);
     if (!intel && !h.Holds(0, "MM\0+"sv)) return {};
     // The size of an offset (8) and a reserved 0, then the first directory's offset.
-    const uint16_t offsetSize = intel ? h.Le16(4) : h.Be16(4), reserved = intel ? h.Le16(6) : h.Be16(6);
+    const uint16_t offsetSize = intel ? h.Le16(tif::kOffsetSizeAt) : h.Be16(tif::kOffsetSizeAt),
+                   reserved = intel ? h.Le16(tif::kReservedAt) : h.Be16(tif::kReservedAt);
     const uint64_t directory =
         intel ? h.Le32(8) | uint64_t{h.Le32(12)} << 32 : uint64_t{h.Be32(8)} << 32 | h.Be32(12);
     const std::string seen = ByteOrder(intel) + ", version 43";
-    if (!h.Has(0, 16) || offsetSize != 8 || reserved != 0)
+    if (!h.Has(0, tif::kBig.headerSize) || offsetSize != tif::kBig.numberSize || reserved != 0)
         return Damaged(s, seen + ", but offsets of " + Count(offsetSize, "byte"));
-    if (directory < 16 || directory > static_cast<uint64_t>(s.Size()) - 2)
+    if (directory < static_cast<uint64_t>(tif::kBig.headerSize) || directory > static_cast<uint64_t>(s.Size()) - 2)
         return Damaged(s, seen + ", but its first directory at " + Num(directory) + " lies outside the file");
     return Sure(seen + ", first directory at " + Num(directory));
 }

@@ -15,39 +15,63 @@
 namespace quorvane::tif {
 
 // A byte-order mark, the version, the first directory's offset.
-inline constexpr int64_t kHeaderSize = 8;
 inline constexpr std::string_view kIntelOrder = "II", kMotorolaOrder = "MM";
 inline constexpr int kClassicVersion = 42;
 inline constexpr int kBigTiffVersion = 43;
-// Tag, type, count, and the value or the offset of the values.
-inline constexpr int64_t kEntrySize = 12;
+
+// What sets BigTIFF apart from classic TIFF: eight-byte offsets and counts.
+// Its header has, after the version, the size of an offset (8) and a
+// reserved 0 before the first directory's offset; its directories count
+// their entries in eight bytes.
+struct Form {
+    int64_t headerSize;
+    int numberSize;  // an offset, a count of values, an entry's value field
+    int entryCountSize;
+
+    // Tag, type, count, and the value or the offset of the values.
+    constexpr int64_t EntrySize() const { return 4 + 2 * int64_t{numberSize}; }
+    // The entry count, the entries, the next directory's offset.
+    constexpr int64_t DirectorySize(int64_t entries) const {
+        return entryCountSize + EntrySize() * entries + numberSize;
+    }
+};
+inline constexpr Form kClassic{8, 4, 2};
+inline constexpr Form kBig{16, 8, 8};
+inline constexpr int kOffsetSizeAt = 4, kReservedAt = 6;  // BigTIFF's
+
+inline constexpr int64_t kHeaderSize = kClassic.headerSize;
+inline constexpr int64_t kEntrySize = kClassic.EntrySize();
 
 enum Type : uint8_t {
     kByte = 1, kAscii, kShort, kLong, kRational, kSByte, kUndefined, kSShort, kSLong, kSRational, kFloat, kDouble,
     kIfd,  // from the technical notes that brought SubIFDs
+    kLong8 = 16, kSLong8, kIfd8,  // BigTIFF's
 };
 
 struct TypeInfo {
     int size;  // bytes of one value
     std::string_view name;
 };
-// By type number; slot 0 is no type.
-inline constexpr std::array<TypeInfo, 14> kTypes = {{
+// By type number; slot 0 and slots 14 and 15 are no type.
+inline constexpr std::array<TypeInfo, 19> kTypes = {{
     {0, ""}, {1, "BYTE"}, {1, "ASCII"}, {2, "SHORT"}, {4, "LONG"}, {8, "RATIONAL"}, {1, "SBYTE"},
     {1, "UNDEFINED"}, {2, "SSHORT"}, {4, "SLONG"}, {8, "SRATIONAL"}, {4, "FLOAT"}, {8, "DOUBLE"}, {4, "IFD"},
+    {0, ""}, {0, ""}, {8, "LONG8"}, {8, "SLONG8"}, {8, "IFD8"},
 }};
-constexpr bool IsKnownType(int type) { return type >= kByte && type <= kIfd; }
 // BigTIFF's eight-byte types (LONG8, SLONG8, IFD8), which a classic file cannot hold.
-constexpr bool IsBigTiffType(int type) { return type >= 16 && type <= 18; }
+constexpr bool IsBigTiffType(int type) { return type >= kLong8 && type <= kIfd8; }
+constexpr bool IsKnownType(int type, const Form& form = kClassic) {
+    return (type >= kByte && type <= kIfd) || (form.numberSize == 8 && IsBigTiffType(type));
+}
 
 // A set of types, one bit a type number.
-using Types = uint16_t;
+using Types = uint32_t;
 constexpr Types Of(std::initializer_list<Type> types) {
     Types set = 0;
-    for (Type t : types) set = static_cast<Types>(set | 1u << t);
+    for (Type t : types) set |= 1u << t;
     return set;
 }
-inline constexpr Types kAnyType = 0xFFFF;
+inline constexpr Types kAnyType = 0xFFFFFFFF;
 
 // How many values a tag has.
 enum class Count : uint8_t {
@@ -66,6 +90,14 @@ struct TagRule {
 
 inline constexpr Types kShortOrLong = Of({kShort, kLong});
 inline constexpr Types kDirectory = Of({kLong, kIfd});
+
+// BigTIFF lets a LONG be a LONG8 and an IFD an IFD8 wherever TIFF allows them.
+constexpr Types Allowed(Types types, const Form& form) {
+    if (form.numberSize != 8) return types;
+    if (types >> kLong & 1) types |= 1u << kLong8;
+    if (types >> kIfd & 1) types |= 1u << kIfd8;
+    return types;
+}
 
 // What TIFF 6.0 and its technical notes allow each tag, ascending by tag.
 inline constexpr TagRule kTagRules[] = {
