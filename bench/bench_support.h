@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/info_command.h"
+#include "shell/page_buffer.h"
 #include "shell/sink.h"
 
 namespace quorvane::bench {
@@ -53,14 +54,16 @@ private:
     std::string path_;
 };
 
-// The baseline: the whole file read in 256 KiB pieces, the reader's own buffer size.
+// The baseline: the whole file read in 256 KiB pieces, the reader's own buffer
+// size, into a page-aligned buffer as `cat` reads (a vector's place can make
+// the kernel's copy several times slower, and the reference with it).
 inline int64_t PlainRead(const std::string& path) {
-    static std::vector<char> buf(256 * 1024);
+    static const PageBuffer buf = AllocatePages(256 * 1024);
     int fd = ::open(path.c_str(), O_RDONLY);
     int64_t total = 0;
-    for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;) total += got;
+    for (ssize_t got; (got = ::read(fd, buf.get(), 256 * 1024)) > 0;) total += got;
     ::close(fd);
-    benchmark::DoNotOptimize(buf.data());
+    benchmark::DoNotOptimize(buf.get());
     return total;
 }
 

@@ -20,6 +20,7 @@
 
 #include "bench_support.h"
 #include "shell/binary_file.h"
+#include "shell/byte_scan.h"
 #include "shell/primitives.h"
 
 namespace quorvane {
@@ -97,12 +98,12 @@ BENCHMARK(BM_PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The reference for the scans: the plain read, then memchr over every buffer.
 void BM_PlainReadMemchr(benchmark::State& state) {
-    std::vector<char> buf(kChunk);
+    const PageBuffer buf = AllocatePages(kChunk);
     Timed timed(state);
     for (auto _ : state) {
         const int fd = ::open(LargeFile().c_str(), O_RDONLY);
-        for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;)
-            benchmark::DoNotOptimize(std::memchr(buf.data(), 0xFF, static_cast<size_t>(got)));
+        for (ssize_t got; (got = ::read(fd, buf.get(), kChunk)) > 0;)
+            benchmark::DoNotOptimize(std::memchr(buf.get(), 0xFF, static_cast<size_t>(got)));
         ::close(fd);
     }
 }
@@ -148,6 +149,20 @@ void BM_SkipUntilEither(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(OpenLarge()->SkipUntilEither(',', '!'));
 }
 BENCHMARK(BM_SkipUntilEither)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The JPEG check's search for a marker among stuffed pairs, in memory: 64 MiB
+// of scan data with a 0xFF 0x00 every 256 bytes, by each search the machine
+// has (0 the baseline, 1 AVX2, 2 AVX-512), as the memory rate.
+void BM_FindUnfollowed(benchmark::State& state) {
+    const auto level = static_cast<ScanLevel>(state.range(0));
+    if (!MachineHas(level)) return state.SkipWithError("not on this machine");
+    std::vector<uint8_t> data(64 << 20, 'a');
+    for (size_t i = 254; i + 1 < data.size(); i += 256) data[i] = 0xFF, data[i + 1] = 0x00;
+    const auto find = SearchesOf(level).unfollowed;
+    for (auto _ : state) benchmark::DoNotOptimize(find(data.data(), data.data() + data.size(), 0xFF, 0x00));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_FindUnfollowed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 // Byte primitives, file access and the Info command's dispatch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -231,9 +232,11 @@ TEST(BinaryFile, ScansAcrossBufferRefills) {
     EXPECT_TRUE(f->AtEnd());
 }
 
+constexpr ScanLevel kLevels[] = {ScanLevel::Baseline, ScanLevel::Avx2, ScanLevel::Avx512};
+
 // The first 0xFF that 0x00 does not follow, found in every place a 64-byte
 // step can put it: against a byte-by-byte search over pairs and near-misses
-// at each offset of two steps.
+// at each offset of two steps, by every search this machine can run.
 TEST(ByteScan, FindsTheFirstByteThatAnotherDoesNotFollow) {
     auto byHand = [](const std::string& b) {
         for (size_t i = 0; i < b.size(); ++i)
@@ -241,19 +244,75 @@ TEST(ByteScan, FindsTheFirstByteThatAnotherDoesNotFollow) {
         return b.size();
     };
     const std::string plants[] = {std::string("\xFF\x01", 2), std::string("\xFF\xFF", 2), std::string("\xFF", 1)};
-    for (size_t at = 0; at < 130; ++at)
-        for (const std::string& plant : plants) {
-            std::string b(200, 'a');
-            for (size_t pair = 0; pair + 1 < at; pair += 7) b.replace(pair, 2, std::string("\xFF\0", 2));
-            b.replace(at, plant.size(), plant);
-            b.resize(std::max(b.size(), at + plant.size()));
-            for (size_t cut : {b.size(), at + 1}) {  // the plant's 0xFF last in the buffer counts
-                const std::string part = b.substr(0, cut);
-                const auto* p = reinterpret_cast<const uint8_t*>(part.data());
-                EXPECT_EQ(static_cast<size_t>(FindUnfollowed(p, p + part.size(), 0xFF, 0x00) - p), byHand(part))
-                    << "at " << at << ", cut " << cut;
+    for (ScanLevel level : kLevels) {
+        if (!MachineHas(level)) continue;
+        const auto find = SearchesOf(level).unfollowed;
+        for (size_t at = 0; at < 130; ++at)
+            for (const std::string& plant : plants) {
+                std::string b(200, 'a');
+                for (size_t pair = 0; pair + 1 < at; pair += 7) b.replace(pair, 2, std::string("\xFF\0", 2));
+                b.replace(at, plant.size(), plant);
+                b.resize(std::max(b.size(), at + plant.size()));
+                for (size_t cut : {b.size(), at + 1}) {  // the plant's 0xFF last in the buffer counts
+                    const std::string part = b.substr(0, cut);
+                    const auto* p = reinterpret_cast<const uint8_t*>(part.data());
+                    EXPECT_EQ(static_cast<size_t>(find(p, p + part.size(), 0xFF, 0x00) - p), byHand(part))
+                        << "level " << static_cast<int>(level) << ", at " << at << ", cut " << cut;
+                }
             }
-        }
+    }
+}
+
+// Either of two bytes, and the first byte unlike a fill, at every offset of
+// two steps and in buffers that end anywhere, by every search this machine
+// can run, against a byte-by-byte search.
+TEST(ByteScan, FindsEitherByteAndTheEndOfAFill) {
+    for (ScanLevel level : kLevels) {
+        if (!MachineHas(level)) continue;
+        const ByteSearches& searches = SearchesOf(level);
+        for (size_t at = 0; at < 140; ++at)
+            for (size_t size : {at + 1, size_t{140}}) {
+                std::string b(size, 'a');
+                b[at] = static_cast<char>(at % 2 ? ',' : '!');
+                const auto* p = reinterpret_cast<const uint8_t*>(b.data());
+                EXPECT_EQ(searches.either(p, p + size, ',', '!') - p, static_cast<ptrdiff_t>(at))
+                    << "level " << static_cast<int>(level) << ", at " << at;
+                EXPECT_EQ(searches.other(p, p + size, 'a') - p, static_cast<ptrdiff_t>(at))
+                    << "level " << static_cast<int>(level) << ", at " << at;
+                EXPECT_EQ(searches.either(p, p + at, ',', '!') - p, static_cast<ptrdiff_t>(at));  // none: the end
+                EXPECT_EQ(searches.other(p, p + at, 'a') - p, static_cast<ptrdiff_t>(at));
+            }
+    }
+}
+
+// The environment lowers the searches a machine uses, never raises them.
+TEST(ByteScan, TheEnvironmentCapsTheSearch) {
+    const char* kept = std::getenv("QUORVANE_SCAN_LEVEL");
+    const std::string was = kept ? kept : "";
+    ::setenv("QUORVANE_SCAN_LEVEL", "baseline", 1);
+    EXPECT_EQ(ChosenScanLevel(), ScanLevel::Baseline);
+    ::setenv("QUORVANE_SCAN_LEVEL", "avx2", 1);
+    EXPECT_EQ(ChosenScanLevel(), MachineHas(ScanLevel::Avx2) ? ScanLevel::Avx2 : ScanLevel::Baseline);
+    ::unsetenv("QUORVANE_SCAN_LEVEL");
+    EXPECT_TRUE(MachineHas(ChosenScanLevel()));
+    EXPECT_EQ(ChosenScanLevel() == ScanLevel::Avx512, MachineHas(ScanLevel::Avx512));
+    if (kept) ::setenv("QUORVANE_SCAN_LEVEL", was.c_str(), 1);
+}
+
+// Reads land on a page boundary, for small files and large, before and after
+// the fills have grown to their largest.
+TEST(BinaryFile, ReadsIntoAPageAlignedBuffer) {
+    for (size_t size : {size_t{1}, size_t{5000}, size_t{3} << 20}) {
+        OpenState o(std::string(size, 'a'));
+        BinaryFile* f = o.state.File();
+        auto aligned = [&] { return reinterpret_cast<uintptr_t>(f->BufferStart()) % 4096 == 0; };
+        EXPECT_TRUE(aligned()) << size;
+        EXPECT_EQ(f->SkipUntil('x'), static_cast<int64_t>(size));
+        EXPECT_TRUE(aligned()) << size;
+        f->Seek(static_cast<int64_t>(size) / 2 + 1);
+        EXPECT_EQ(f->GetByte(), 'a');
+        EXPECT_TRUE(aligned()) << size;
+    }
 }
 
 TEST(BinaryFile, LengthIsTakenAtOpen) {

@@ -3,19 +3,10 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "cli/cli_sink.h"
+#include "cli/json_out.h"
 
 namespace quorvane::cli {
-
-namespace {
-
-std::string JsonString(std::string_view text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-}  // namespace
 
 std::string FindingPlace(const check::Finding& finding) {
     if (finding.spans.empty()) return {};
@@ -37,22 +28,25 @@ void WriteCheckPlain(std::ostream& out, const CheckResult& result) {
 }
 
 void WriteCheckJson(std::ostream& out, const CheckResult& result) {
-    out << R"(,"findings":[)";
+    JsonBuffer json;
+    AppendRaw(json, R"(,"findings":[)");
     if (result) {
-        bool first = true;
+        const char* separator = "";
         for (const check::Finding& f : result->All()) {
-            out << (first ? "" : ",") << R"({"id":")" << check::IdName(f.id) << R"(","severity":")"
-                << check::SeverityName(f.severity) << R"(","message":)" << JsonString(f.message);
-            WriteSpansJson(out, f.spans);
-            out << '}';
-            first = false;
+            AppendJson(json, R"({}{{"id":"{}","severity":"{}","message":)", separator, check::IdName(f.id),
+                       check::SeverityName(f.severity));
+            AppendJsonString(json, f.message);
+            AppendSpansJson(json, f.spans);
+            json.push_back('}');
+            separator = ",";
         }
     }
-    out << R"(],"verdict":)";
+    AppendRaw(json, R"(],"verdict":)");
     if (result)
-        out << '"' << check::VerdictName(result->GetVerdict()) << '"';
+        AppendJson(json, R"("{}")", check::VerdictName(result->GetVerdict()));
     else
-        out << "null";
+        AppendRaw(json, "null");
+    WriteOut(out, json);
 }
 
 int CheckStatus(const CheckResult& result) {

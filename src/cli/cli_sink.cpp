@@ -3,21 +3,9 @@
 
 #include <ostream>
 
-#include <nlohmann/json.hpp>
-
 #include "cli/path_bytes.h"
 
 namespace quorvane::cli {
-
-namespace {
-
-// A JSON string of the text the user would see; bytes that are not UTF-8
-// become U+FFFD.
-std::string JsonText(std::string_view text) {
-    return nlohmann::json(std::string(ShownText(text))).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-}  // namespace
 
 void PlainSink::AppendLine(const Line& line) {
     // One buffer for every line, and one write a line: walks list millions.
@@ -35,61 +23,80 @@ void PlainSink::ShowMessage(std::string_view text, Icon icon, std::string_view t
     err_ << "quorvane-info: " << name_ << ": " << title << ": " << ShownText(text) << '\n';
 }
 
-void WritePathKeys(std::ostream& out, std::string_view path) {
-    out << "\"path\":" << JsonText(path);
-    if (!IsUtf8(path)) out << ",\"path_bytes\":\"" << Base64(path) << '"';
+void AppendPathKeys(JsonBuffer& out, std::string_view path) {
+    AppendRaw(out, "\"path\":");
+    AppendJsonString(out, ShownText(path));
+    if (!IsUtf8(path)) AppendJson(out, ",\"path_bytes\":\"{}\"", Base64(path));
 }
 
-JsonSink::JsonSink(std::ostream& out, std::string_view path, std::string_view reader,
-                   const nlohmann::ordered_json& keys)
+JsonSink::JsonSink(std::ostream& out, std::string_view path, std::string_view reader, std::string_view keys)
     : out_(out) {
-    out_ << '{';
-    WritePathKeys(out_, path);
-    out_ << ",\"reader\":" << (reader.empty() ? "null" : JsonText(reader));
-    for (const auto& [key, value] : keys.items())
-        out_ << ',' << nlohmann::json(key).dump() << ':'
-             << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    out_ << ",\"events\":[";
+    json_.push_back('{');
+    AppendPathKeys(json_, path);
+    AppendRaw(json_, ",\"reader\":");
+    if (reader.empty())
+        AppendRaw(json_, "null");
+    else
+        AppendJsonString(json_, reader);
+    AppendRaw(json_, keys);
+    AppendRaw(json_, ",\"events\":[");
+}
+
+void AppendSpansJson(JsonBuffer& out, const Spans& spans) {
+    if (spans.empty()) return;
+    AppendRaw(out, ",\"spans\":[");
+    for (size_t i = 0; i < spans.size(); ++i) {
+        AppendRaw(out, i ? ",[" : "[");
+        AppendNumber(out, spans[i].offset);
+        out.push_back(',');
+        AppendNumber(out, spans[i].size);
+        out.push_back(']');
+    }
+    out.push_back(']');
 }
 
 void JsonSink::BeginEvent() {
-    if (!firstEvent_) out_ << ',';
+    if (!firstEvent_) json_.push_back(',');
     firstEvent_ = false;
-    out_ << '{';
-}
-
-void WriteSpansJson(std::ostream& out, const Spans& spans) {
-    if (spans.empty()) return;
-    out << ",\"spans\":[";
-    for (size_t i = 0; i < spans.size(); ++i) out << (i ? ",[" : "[") << spans[i].offset << ',' << spans[i].size << ']';
-    out << ']';
+    json_.push_back('{');
 }
 
 void JsonSink::EndEvent(const Spans& spans) {
-    WriteSpansJson(out_, spans);
-    out_ << '}';
+    AppendSpansJson(json_, spans);
+    json_.push_back('}');
+    // A walk of millions of events goes out as it is made.
+    if (json_.size() >= kWriteAt) WriteOut(out_, json_);
 }
 
 void JsonSink::AppendLine(const Line& line) {
     BeginEvent();
-    if (line.bare)
-        out_ << "\"text\":" << JsonText(line.value);
-    else
-        out_ << "\"label\":" << JsonText(line.label) << ",\"value\":" << JsonText(line.value);
+    if (line.bare) {
+        AppendRaw(json_, "\"text\":");
+        AppendJsonString(json_, ShownText(line.value));
+    } else {
+        AppendRaw(json_, "\"label\":");
+        AppendJsonString(json_, ShownText(line.label));
+        AppendRaw(json_, ",\"value\":");
+        AppendJsonString(json_, ShownText(line.value));
+    }
     EndEvent(line.spans);
 }
 
 void JsonSink::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
     Count(icon);
     BeginEvent();
-    out_ << "\"message\":" << JsonText(text) << ",\"title\":" << JsonText(title) << ",\"icon\":\"" << IconName(icon)
-         << '"';
+    AppendRaw(json_, "\"message\":");
+    AppendJsonString(json_, ShownText(text));
+    AppendRaw(json_, ",\"title\":");
+    AppendJsonString(json_, ShownText(title));
+    AppendJson(json_, ",\"icon\":\"{}\"", IconName(icon));
     EndEvent(spans);
 }
 
 void JsonSink::EndEvents() {
-    if (eventsOpen_) out_ << ']';
+    if (eventsOpen_) json_.push_back(']');
     eventsOpen_ = false;
+    WriteOut(out_, json_);
 }
 
 void JsonSink::Finish() {

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/json_out.h"
 #include "shell/offsets_column.h"
 #include "shell/sink.h"
 
@@ -25,7 +24,7 @@ protected:
 using quorvane::OffsetsColumn;
 
 // `,"spans":[[offset,size],...]`, nothing when there are none.
-void WriteSpansJson(std::ostream& out, const Spans& spans);
+void AppendSpansJson(JsonBuffer& out, const Spans& spans);
 
 // Lines to `out` as the list shows them, each after its primary span when
 // `offsets`; boxes to `err` at their place.
@@ -45,17 +44,18 @@ private:
 };
 
 // "path":..., and "path_bytes":... when the name is not UTF-8.
-void WritePathKeys(std::ostream& out, std::string_view path);
+void AppendPathKeys(JsonBuffer& out, std::string_view path);
 
-// One JSON object for one file, written as the events come, so memory stays
-// the same however many events a file has: `path` and `reader` first, then
-// the `events` array, then any key known only at the end, closed by Finish.
+// One JSON object for one file, written as the events come, some kilobytes
+// at a time, so memory stays the same however many events a file has: `path`
+// and `reader` first, then the `events` array, then any key known only at the
+// end, closed by Finish. What the object holds so far is written out by
+// EndEvents.
 class JsonSink : public CountingSink {
 public:
     // `reader` is the name of the reader that will run, or empty for none;
-    // `keys` follow it, before the events.
-    JsonSink(std::ostream& out, std::string_view path, std::string_view reader,
-             const nlohmann::ordered_json& keys = nlohmann::ordered_json::object());
+    // `keys`, JSON members each after a comma, follow it, before the events.
+    JsonSink(std::ostream& out, std::string_view path, std::string_view reader, std::string_view keys = {});
     void AppendLine(const Line& line) override;
     void ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) override;
     // Ends the events; keys known only after the walk ("map") may follow.
@@ -67,7 +67,10 @@ private:
     void BeginEvent();
     void EndEvent(const Spans& spans);
 
+    static constexpr size_t kWriteAt = 16 * 1024;
+
     std::ostream& out_;
+    JsonBuffer json_;  // what is not yet written, whole events, up to kWriteAt bytes
     bool firstEvent_ = true;
     bool eventsOpen_ = true;
 };

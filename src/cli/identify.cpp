@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/identify.h"
 
+#include "cli/cli_sink.h"
+#include "cli/json_out.h"
 #include "cli/path_bytes.h"
 
 namespace quorvane::cli {
 
 namespace {
 
-nlohmann::ordered_json Or(std::string_view text, bool present) {
-    return present ? nlohmann::ordered_json(std::string(text)) : nlohmann::ordered_json();
-}
-
-void PrintJson(std::ostream& to, const nlohmann::ordered_json& out) {
-    to << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
-// {"path": PATH}, with "path_bytes" when it is not UTF-8.
-nlohmann::ordered_json PathKeys(const std::string& path) {
-    nlohmann::ordered_json keys = {{"path", path}};
-    if (!IsUtf8(path)) keys["path_bytes"] = Base64(path);
-    return keys;
+// `,"key":"text"`, or `,"key":null` when it is not `present`.
+void AppendOr(JsonBuffer& out, std::string_view key, std::string_view text, bool present) {
+    AppendJson(out, R"(,"{}":)", key);
+    if (present)
+        AppendJsonString(out, text);
+    else
+        AppendRaw(out, "null");
 }
 
 }  // namespace
@@ -30,13 +26,19 @@ void SayMismatch(const std::string& path, const ReaderChoice& choice, std::ostre
         << FormatOfReader(choice.byName->name)->name << '\n';
 }
 
-nlohmann::ordered_json ContentKeys(const ReaderChoice& choice) {
-    const bool known = choice.ByContent() != nullptr;
-    nlohmann::ordered_json keys;
-    keys["content"] = Or(known ? choice.ByContent()->name : "", known);
-    keys["confidence"] = Or(known ? ConfidenceName(choice.content->finding.confidence) : "", known);
-    if (choice.Mismatch()) keys["mismatch"] = {{"bytes", choice.ByContent()->name}, {"name", choice.byName->name}};
-    return keys;
+std::string ContentKeys(const ReaderChoice& choice) {
+    const ExtensionRow* content = choice.ByContent();
+    JsonBuffer keys;
+    AppendOr(keys, "content", content ? content->name : "", content != nullptr);
+    AppendOr(keys, "confidence", content ? ConfidenceName(choice.content->finding.confidence) : "", content != nullptr);
+    if (choice.Mismatch()) {
+        AppendRaw(keys, R"(,"mismatch":{"bytes":)");
+        AppendJsonString(keys, content->name);
+        AppendRaw(keys, R"(,"name":)");
+        AppendJsonString(keys, choice.byName->name);
+        keys.push_back('}');
+    }
+    return fmt::to_string(keys);
 }
 
 FileRecord Identify(const std::string& path, bool json, std::ostream& to, std::ostream& err) {
@@ -46,9 +48,12 @@ FileRecord Identify(const std::string& path, bool json, std::ostream& to, std::o
     if (!found) {
         err << "quorvane-info: " << path << ": " << reason << '\n';
         if (json) {
-            auto out = PathKeys(path);
-            out["error"] = reason;
-            PrintJson(to, out);
+            JsonBuffer out;
+            out.push_back('{');
+            AppendPathKeys(out, path);
+            AppendOr(out, "error", reason, true);
+            AppendRaw(out, "}\n");
+            WriteOut(to, out);
         }
         record.outcome = Outcome::NotOpened;
         record.status = 1;
@@ -58,13 +63,16 @@ FileRecord Identify(const std::string& path, bool json, std::ostream& to, std::o
     record.contentKnown = true;
     if (known && found->format->Row()) record.content = found->format->Row()->name;
     if (json) {
-        auto out = PathKeys(path);
+        JsonBuffer out;
+        out.push_back('{');
+        AppendPathKeys(out, path);
         const ExtensionRow* reader = known ? found->format->Row() : nullptr;
-        out["content"] = Or(reader ? reader->name : "", reader != nullptr);
-        out["confidence"] = Or(known ? ConfidenceName(found->finding.confidence) : "", known);
-        out["format"] = Or(known ? found->format->name : "", known);
-        out["evidence"] = Or(found->finding.evidence, known);
-        PrintJson(to, out);
+        AppendOr(out, "content", reader ? reader->name : "", reader != nullptr);
+        AppendOr(out, "confidence", known ? ConfidenceName(found->finding.confidence) : "", known);
+        AppendOr(out, "format", known ? found->format->name : "", known);
+        AppendOr(out, "evidence", found->finding.evidence, known);
+        AppendRaw(out, "}\n");
+        WriteOut(to, out);
     } else if (known) {
         to << path << ": " << found->format->name << " (" << found->finding.evidence << ")\n";
     } else {

@@ -6,8 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "cli/summary.h"
 #include "shell/reader_choice.h"
 #include "shell/recognise.h"
@@ -21,9 +19,10 @@ using quorvane::ReaderChoice;
 // `err`, when the two differ.
 void SayMismatch(const std::string& path, const ReaderChoice& choice, std::ostream& err);
 
-// The keys that follow "reader" in a --json object, in order: "content" and
-// "confidence", and "mismatch" when the name and the bytes differ.
-nlohmann::ordered_json ContentKeys(const ReaderChoice& choice);
+// The keys that follow "reader" in a --json object, in order, each after a
+// comma: "content" and "confidence", and "mismatch" when the name and the
+// bytes differ.
+std::string ContentKeys(const ReaderChoice& choice);
 
 // --identify for one file: "NAME: FORMAT (EVIDENCE)" or "NAME: not
 // recognised", or one JSON object, on `out`; a file that cannot be opened is

@@ -4,26 +4,30 @@
 #include <cstdio>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/json_out.h"
 #include "shell/check.h"
 
 namespace quorvane::cli {
 
 void WriteMapJson(std::ostream& out, ByteMap& map) {
-    out << '[';
+    JsonBuffer json;
+    json.push_back('[');
     const char* separator = "";
     map.ForEachRegion([&](const Region& r) {
-        out << separator << R"({"offset":)" << r.span.offset << R"(,"size":)" << r.span.size << R"(,"kind":")"
-            << RegionKindName(r.kind) << '"';
-        if (!r.name.empty())
-            out << R"(,"name":)"
-                << nlohmann::json(std::string(r.name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (r.records > 0) out << R"(,"records":)" << r.records;
-        out << '}';
+        AppendJson(json, R"({}{{"offset":{},"size":{},"kind":"{}")", separator, r.span.offset, r.span.size,
+                   RegionKindName(r.kind));
+        if (!r.name.empty()) {
+            AppendRaw(json, R"(,"name":)");
+            AppendJsonString(json, r.name);
+        }
+        if (r.records > 0) AppendJson(json, R"(,"records":{})", r.records);
+        json.push_back('}');
         separator = ",";
+        // A map of millions of regions goes out as it is made.
+        if (json.size() >= 64 * 1024) WriteOut(out, json);
     });
-    out << ']';
+    json.push_back(']');
+    WriteOut(out, json);
 }
 
 void WriteMapTable(std::ostream& out, ByteMap& map) {

@@ -61,7 +61,7 @@ BinaryFile::BinaryFile(int fd, int64_t length)
     : fd_(fd),
       length_(length),
       // No fill is ever longer than the file: a small file gets a small buffer.
-      storage_(new uint8_t[static_cast<size_t>(std::clamp<int64_t>(length, 1, kMaxFill))]),
+      storage_(AllocatePages(static_cast<size_t>(std::clamp<int64_t>(length, 1, kMaxFill)))),
       fillSize_(kFirstFill),
       buf_(storage_.get()),
       cur_(buf_),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/byte_map.h"
+#include "shell/page_buffer.h"
 
 namespace quorvane {
 
@@ -82,6 +83,9 @@ public:
     void NoteWalked(int64_t start, int64_t end);
     std::optional<int64_t> WalkedEnd(int64_t start) const;
 
+    // Where reads land: a page boundary, for the kernel's copy to run at speed.
+    const uint8_t* BufferStart() const { return buf_; }
+
 private:
     BinaryFile(int fd, int64_t length);
     uint8_t SlowByte();
@@ -105,7 +109,7 @@ private:
 
     int fd_;
     int64_t length_;
-    std::unique_ptr<uint8_t[]> storage_;
+    PageBuffer storage_;
     size_t fillSize_;
     uint8_t* buf_;
     uint8_t* cur_;
