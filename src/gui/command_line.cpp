@@ -69,7 +69,11 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
                        "so photo.jpeg is read as JPEG and scan.tiff as TIFF."));
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption noCheck(
+        QStringLiteral("no-check"),
+        QStringLiteral("List each file's lines alone: do not check the files for what is wrong with them."));
     parser.addOption(byContent);
+    parser.addOption(noCheck);
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("Folder to open (default: the current folder); a file opens its folder and is inspected."),
@@ -98,6 +102,7 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
     request.startPath = start;
     request.startIsFolder = S_ISDIR(st.st_mode);
     request.byContent = parser.isSet(byContent);
+    request.check = !parser.isSet(noCheck);
     return request;
 }
 

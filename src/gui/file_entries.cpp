@@ -3,14 +3,19 @@
 
 #include <algorithm>
 
+#include "gui/check_marks.h"
 #include "gui/folder_reading.h"
 
 namespace quorvane::gui {
 
-FileEntries::FileEntries(QObject* parent) : QAbstractListModel(parent) {}
+FileEntries::FileEntries(QObject* parent)
+    : QAbstractListModel(parent),
+      warningsMark_(VerdictIcon(check::Verdict::Warnings)),
+      brokenMark_(VerdictIcon(check::Verdict::Broken)) {}
 
 void FileEntries::SetFolder(const QByteArray& folder) {
     beginResetModel();
+    if (folder != folder_) verdicts_.clear();
     folder_ = folder;
     names_ = ReadFolder(folder).files;
     endResetModel();
@@ -27,10 +32,30 @@ QModelIndex FileEntries::Find(const QByteArray& name) const {
 
 int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
 
+void FileEntries::SetVerdict(const QByteArray& name, std::optional<check::Verdict> verdict) {
+    const QModelIndex entry = Find(name);
+    if (!entry.isValid()) return;
+    verdicts_.insert(name, verdict);
+    emit dataChanged(entry, entry, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+bool FileEntries::Checked(int row) const { return verdicts_.contains(Name(index(row))); }
+
 QVariant FileEntries::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    // The tooltip says the whole name that the list may show elided.
-    return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(ShownName(Name(index))) : QVariant();
+    const std::optional<check::Verdict> verdict = verdicts_.value(Name(index));
+    switch (role) {
+        case Qt::DisplayRole: return ShownName(Name(index));
+        // The tooltip says the whole name that the list may show elided, and the verdict.
+        case Qt::ToolTipRole:
+            return verdict ? ShownName(Name(index)) + QLatin1Char('\n') + VerdictWords(*verdict) : ShownName(Name(index));
+        case Qt::AccessibleDescriptionRole: return verdict ? VerdictWords(*verdict) : QString();
+        case Qt::DecorationRole:
+            if (verdict == check::Verdict::Warnings) return warningsMark_;
+            if (verdict == check::Verdict::Broken) return brokenMark_;
+            return {};
+        default: return {};
+    }
 }
 
 }  // namespace quorvane::gui

@@ -18,7 +18,10 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "gui/bytes_window.h"
+#include "gui/check_runner.h"
 #include "gui/command_button.h"
+#include "gui/file_entries.h"
 #include "gui/file_list.h"
 #include "gui/fit_style.h"
 #include "gui/folder_reading.h"
@@ -28,8 +31,8 @@
 #include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/prompter.h"
+#include "gui/verdict_sweep.h"
 #include "shell/info_command.h"
-#include "shell/reader_choice.h"
 
 namespace quorvane::gui {
 
@@ -121,6 +124,8 @@ void Form1::CreateControls() {
     folders_ = new FolderTree(this);
     watch_ = new FolderWatch(this);
     connect(watch_, &FolderWatch::Changed, this, &Form1::FolderChanged);
+    checks_ = new CheckRunner(this);
+    connect(checks_, &CheckRunner::Checked, this, &Form1::ShowCheck);
 
     Frame1 = Named(new QFrame(this), "Frame1");
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -140,6 +145,7 @@ void Form1::CreateControls() {
 
     File1 = Named(new FileList(Frame1), "File1");
     connect(File1, &FileList::Click, this, &Form1::Cmd_Info_Click);
+    sweep_ = new VerdictSweep(*File1, *qobject_cast<FileEntries*>(File1->model()), this);
 
     Label1[0] = Named(new QLabel(tr("&Directories"), Frame1), "Label1_0");
     Label1[0]->setBuddy(Dir1);
@@ -176,6 +182,10 @@ void Form1::CreateControls() {
         focusFrame->setWidget(list ? now : nullptr);
     });
 
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, &Form1::OpenBytes);
+    connect(Lst_Info, &QListWidget::itemDoubleClicked, this, &Form1::OpenBytes);
+    connect(Lst_Info, &QListWidget::currentRowChanged, this, &Form1::ShowLineBytes);
+
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] { CopyLines(false); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             [this] { CopyLines(true); });
@@ -205,6 +215,7 @@ void Form1::SetAppearance() {
     // Folder icons as high as a line of text, as a directory list box draws them.
     const int iconSide = QFontMetrics(font).height();
     Dir1->setIconSize(QSize(iconSide, iconSide));
+    File1->setIconSize(QSize(iconSide, iconSide));  // verdict marks, rows kept as high as the text
 
     // The window, labels and lists sit on the colour of light 3D elements.
     // Only these roles are set: every other colour stays the one the platform
@@ -306,12 +317,14 @@ void Form1::Dir1_Change(const QModelIndex& current) {
     if (!current.isValid()) return;
     folder_ = folders_->Path(current);
     File1->SetFolder(folder_);
+    sweep_->Restart();
     Dir1->expand(current);
     watch_->Watch(folder_);
 }
 
 void Form1::FolderChanged() {
     File1->Refresh();
+    sweep_->Restart();
     folders_->Refresh(Dir1->currentIndex());
 }
 
@@ -327,13 +340,65 @@ void Form1::Cmd_Info_Click() {
 void Form1::Inspect(const QByteArray& name) {
     BusyCursor busy;
     const std::string path = FormFilePath(Std(folder_), Std(name));
+    checks_->Drop();  // the last file's findings, should they come now, are not this one's
+    listedMap_.reset();
     Lst_Info->Begin(path);
     Lst_Info->show();
-    if (byContent_)
-        InspectWith(state_, path, ChooseReader(path, true, false).chosen);
-    else
-        InspectPath(state_, path);
+    if (BytesShown()) bytes_->ShowFile(path);
+    listedReader_ = ReaderFor(path, byContent_);
+    InspectWith(state_, path, listedReader_);
     Lst_Info->End();
+    if (listedReader_ && (checking_ || BytesShown())) checks_->Start(path, *listedReader_, checking_);
+}
+
+void Form1::ShowCheck(const std::shared_ptr<const CheckOutcome>& outcome) {
+    listedMap_ = outcome;
+    if (bytes_) bytes_->SetMap(outcome);
+    if (!outcome->checked) return;
+    Lst_Info->AppendCheck(outcome->findings);
+    sweep_->Found(QByteArray::fromStdString(outcome->path),
+                  outcome->findings ? std::optional(outcome->findings->GetVerdict()) : std::nullopt);
+}
+
+bool Form1::BytesShown() const { return bytes_ && bytes_->isVisible(); }
+
+void Form1::OpenBytes() {
+    if (Lst_Info->isHidden()) {
+        prompter_.Beep();  // no file listed yet
+        return;
+    }
+    if (!bytes_) {
+        bytes_ = new BytesWindow(this);
+        connect(bytes_, &BytesWindow::ByteClicked, this, &Form1::PickLineAbout);
+    }
+    bytes_->ShowFile(Lst_Info->Path());
+    if (listedMap_)
+        bytes_->SetMap(listedMap_);
+    else if (listedReader_ && !checking_)  // with checks, the map comes with them
+        checks_->Start(Lst_Info->Path(), *listedReader_, false);
+    bytes_->ShowBeside(*this);
+    ShowLineBytes(Lst_Info->currentRow());
+}
+
+void Form1::ShowLineBytes(int row) {
+    if (BytesShown()) bytes_->SetLit(Lst_Info->SpansOf(row));
+}
+
+void Form1::PickLineAbout(qint64 offset) {
+    const int row = Lst_Info->RowAbout(offset);
+    if (row < 0) return;
+    Lst_Info->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    Lst_Info->scrollToItem(Lst_Info->item(row));
+}
+
+void Form1::ReadByContent(bool on) {
+    byContent_ = on;
+    sweep_->ReadByContent(on);
+}
+
+void Form1::CheckFiles(bool on) {
+    checking_ = on;
+    sweep_->SetOn(on);
 }
 
 void Form1::AppendLine(const Line& line) { Lst_Info->Append(FromUtf8(line.Text()), line.spans); }

@@ -5,7 +5,9 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
+#include "shell/info_command.h"
 #include "shell/reader_state.h"
 #include "shell/sink.h"
 
@@ -16,11 +18,15 @@ class QTreeView;
 
 namespace quorvane::gui {
 
+class BytesWindow;
+class CheckRunner;
+struct CheckOutcome;
 class FileList;
 class FolderTree;
 class FolderWatch;
 class InfoList;
 class Prompter;
+class VerdictSweep;
 
 class Form1 final : public QWidget, public Sink {
     Q_OBJECT
@@ -38,7 +44,11 @@ public:
     void OpenPathWhenShown(const QByteArray& path);
     // Every file inspected from now on is read by the reader its bytes are
     // recognised as, by its name when they are not.
-    void ReadByContent(bool on) { byContent_ = on; }
+    void ReadByContent(bool on);
+    // Whether files are checked (on unless turned off): each file inspected,
+    // its findings after its lines, and in the background every file of the
+    // folder, for the mark of its verdict in File1.
+    Q_INVOKABLE void CheckFiles(bool on);
     // Dir1's current folder, the one File1 lists.
     QByteArray Folder() const { return folder_; }
 
@@ -68,17 +78,29 @@ private:
     void FolderChanged();
     void CopyLines(bool places) const;
     void Inspect(const QByteArray& name);
+    void ShowCheck(const std::shared_ptr<const CheckOutcome>& outcome);
+    // The Bytes window, beside this one, on the file listed and its current line.
+    void OpenBytes();
+    bool BytesShown() const;
+    void ShowLineBytes(int row);
+    void PickLineAbout(qint64 offset);
 
     Prompter& prompter_;
     ReaderState state_;
     QByteArray folder_;
     QByteArray openWhenShown_;
     bool byContent_ = false;
+    bool checking_ = true;
     qreal fit_ = 1;
     int fullIndentation_ = 0;
 
     FolderTree* folders_ = nullptr;
     FolderWatch* watch_ = nullptr;
+    CheckRunner* checks_ = nullptr;
+    VerdictSweep* sweep_ = nullptr;
+    BytesWindow* bytes_ = nullptr;
+    const ExtensionRow* listedReader_ = nullptr;
+    std::shared_ptr<const CheckOutcome> listedMap_;  // of the file listed, once known
     QFrame* Frame1 = nullptr;
     std::array<QLabel*, 2> Label1{};
     QTreeView* Dir1 = nullptr;

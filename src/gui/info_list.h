@@ -7,9 +7,11 @@
 #pragma once
 
 #include <QListWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/check.h"
 #include "shell/span.h"
 
 namespace quorvane::gui {
@@ -27,11 +29,23 @@ public:
     // Adds the lines held so far: before a message box, and at the end.
     void Flush();
     void End();
+    // After the lines: the check's findings, one a line with its severity's
+    // icon, then the verdict (`findings` null: the file could not be checked).
+    void AppendCheck(const std::optional<check::Findings>& findings);
 
+    // The file listed.
+    const std::string& Path() const { return path_; }
+    // The bytes a row is about; none for a row out of range.
+    const Spans& SpansOf(int row) const;
+    // The row most precisely about the byte at `offset`: of those with a
+    // span holding it, the one whose span is smallest (the first of equals);
+    // -1 when none is.
+    int RowAbout(int64_t offset) const;
     // The tooltip of a row: one row a span, "" when the line has none.
     QString TipOf(int row) const;
     // The selected lines (all when none is), one a line; with `places`, each
-    // after its primary span as `quorvane-info --offsets` prints it.
+    // after its primary span as `quorvane-info --offsets` prints it (the
+    // check's lines as `--check --offsets` prints them: without).
     QString Copied(bool places) const;
     // The width of the widest line, TABs expanded: every row is that wide,
     // so the list scrolls across to the end of any line.
@@ -42,13 +56,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Measure(const QStringList& lines);
+    // `lead`: room before the text of each line, for an icon.
+    void Measure(const QStringList& lines, int lead = 0);
+    void AddLine(const QString& text, const Spans& spans, const QIcon& icon);
 
     std::string path_;
     int widest_ = 0;
     std::vector<Spans> spans_;  // one a line, held and added alike
     QStringList held_;
     bool holding_ = false;
+    int checkFrom_ = -1;  // the first row of the check's, -1 until it is listed
 };
 
 }  // namespace quorvane::gui

@@ -92,6 +92,15 @@ private Q_SLOTS:
                                    << "Unknown option 'hello.gif'. (a file name that begins with '-' goes after '--'";
         QTest::newRow("dash name, short") << QList<QByteArray>{"-hv"} << 2 << "" << "Unknown option 'hv'";
         QTest::newRow("short help") << QList<QByteArray>{"-h"} << 0 << "--by-content" << "";
+        QTest::newRow("help names --no-check") << QList<QByteArray>{"--help"} << 0 << "--no-check" << "";
+    }
+
+    void noCheckIsRead() {
+        QVERIFY(ReadCommandLine(Given({"pictures"}), Here()).check);
+        const Request request = ReadCommandLine(Given({"--no-check", "pictures"}), Here());
+        QCOMPARE(request.exitCode, -1);
+        QVERIFY(!request.check);
+        QCOMPARE(request.startPath, Here() + "/pictures");
     }
 
     void byContentIsRead() {

@@ -165,6 +165,7 @@ T* Control(QWidget& form, const char* name) {
 struct Window {
     explicit Window(const QString& folder) : Window(Bytes(folder)) {}
     explicit Window(const QByteArray& folder) : form(folder, prompter) {
+        form.CheckFiles(false);  // the listing alone: check_test.cpp tests the check
         form.show();
         if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
     }
