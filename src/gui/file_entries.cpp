@@ -34,7 +34,12 @@ int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isVal
 
 void FileEntries::SetVerdict(const QByteArray& name, std::optional<check::Verdict> verdict) {
     const QModelIndex entry = Find(name);
-    if (!entry.isValid()) return;
+    if (entry.isValid()) SetVerdict(entry.row(), name, verdict);
+}
+
+void FileEntries::SetVerdict(int row, const QByteArray& name, std::optional<check::Verdict> verdict) {
+    const QModelIndex entry = index(row);
+    if (Name(entry) != name) return SetVerdict(name, verdict);  // listed again since: found by its name
     verdicts_.insert(name, verdict);
     emit dataChanged(entry, entry, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }

@@ -30,6 +30,8 @@ public:
     // What the check of a file said: a verdict, or none when it could not be
     // checked. Kept while the folder is listed, read again or not.
     void SetVerdict(const QByteArray& name, std::optional<check::Verdict> verdict);
+    // The same for the file at `row`, when it still has that name (no search).
+    void SetVerdict(int row, const QByteArray& name, std::optional<check::Verdict> verdict);
     bool Checked(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Checks the files of File1's folder in the background, one at a time, the
-// ones in view first, on a thread of the lowest priority, and gives each
+// ones in view first, on a thread of idle priority, and gives each
 // verdict to File1's entries as it comes. A new folder, or the same one read
 // again, starts it over; the result of a check under way is then dropped.
 #pragma once
@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <atomic>
 #include <optional>
+#include <vector>
 
 #include "shell/check.h"
 
@@ -37,8 +38,9 @@ public:
     bool Idle() const { return !running_ && !next_.isActive(); }
 
 private:
+    using Verdicts = std::vector<std::optional<check::Verdict>>;
     void StartNext();
-    int NextRow();
+    std::vector<int> NextRows();
 
     FileList& files_;
     FileEntries& entries_;
