@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cli/page_model.h"
 #include "gui/check_runner.h"
@@ -50,9 +52,12 @@ BytesWindow::BytesWindow(QWidget* parent)
     layout->addWidget(legend_);
     layout->addWidget(view_, 1);
     connect(view_, &HexView::ByteClicked, this, &BytesWindow::ByteClicked);
-    const int width = (8 + 2 + 3 * int(HexView::kRowBytes) + 1 + int(HexView::kRowBytes) + 4) *
-                      view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    resize(width + layout->contentsMargins().left() + layout->contentsMargins().right() + 24, 560);
+    // Wide enough for a whole row, offsets of 9 digits and the scroll bar included.
+    const int row = (9 + 2 + 3 * int(HexView::kRowBytes) + 1 + int(HexView::kRowBytes) + 1) *
+                    view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    view_->setMinimumWidth(row + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth());
+    legend_->setWordWrap(true);
+    resize(sizeHint().width(), 560);
 }
 
 void BytesWindow::ShowFile(const std::string& path) {
@@ -71,8 +76,11 @@ void BytesWindow::ShowBeside(const QWidget& main) {
     const QRect frame = main.frameGeometry();
     const QRect room = main.screen() ? main.screen()->availableGeometry() : QRect();
     QPoint at(frame.right() + 1, frame.top());
-    if (room.isValid() && at.x() + width() > room.right() && frame.left() - width() >= room.left())
-        at.setX(frame.left() - width() - 1);
+    if (room.isValid() && at.x() + width() > room.right()) {
+        // No room on the right: on the left, else as far right as the screen lets it.
+        const int left = frame.left() - width() - 1;
+        at.setX(left >= room.left() ? left : std::max(room.left(), room.right() - width()));
+    }
     if (!isVisible()) move(at);
     show();
     raise();

@@ -160,6 +160,7 @@ QRect HexView::ByteRect(int64_t offset) const {
 
 void HexView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
+    painter.setFont(font());  // the cells are measured in this font's digits
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     painter.translate(-horizontalScrollBar()->value(), 0);
     const int line = LineHeight(), cw = CharWidth(), digits = OffsetDigits();
@@ -173,7 +174,7 @@ void HexView::paintEvent(QPaintEvent*) {
         const std::string codes =
             outcome_ ? cli::KindCodes(outcome_->regions, first, std::min(first + kRowBytes, Size())) : std::string();
         painter.setPen(dim);
-        painter.drawText(QRect(0, y, digits * cw, line), Qt::AlignVCenter, text.left(digits));
+        painter.drawText(QRect(0, y, (digits + 2) * cw, line), Qt::AlignVCenter, text.left(digits));
         for (int64_t i = 0; i < kRowBytes && first + i < Size(); ++i) {
             const char code = codes.empty() ? 0 : codes[size_t(i)];
             const bool lit = IsLit(first + i);
@@ -182,7 +183,8 @@ void HexView::paintEvent(QPaintEvent*) {
             const QRect textCell((TextColumn(digits) + int(i)) * cw, y, cw, line);
             painter.fillRect(hexCell.adjusted(0, 0, -cw / 2, 0), back);
             painter.fillRect(textCell, back);
-            painter.setPen(code != LookOf(RegionKind::Unread).code || lit ? ink : dim);  // unread bytes recede
+            // Unread bytes recede; lit ones take the page's ink for its pick colour.
+            painter.setPen(lit ? (Dark() ? Qt::white : Qt::black) : code != LookOf(RegionKind::Unread).code ? ink : dim);
             painter.drawText(hexCell, Qt::AlignLeft | Qt::AlignVCenter, text.mid(HexColumn(digits) + 3 * int(i), 2));
             painter.drawText(textCell, Qt::AlignLeft | Qt::AlignVCenter, text.mid(TextColumn(digits) + int(i), 1));
         }
