@@ -73,7 +73,18 @@ FolderContents ReadFolder(const QByteArray& folder) {
     return contents;
 }
 
-QString ShownName(const QByteArray& name) { return QString::fromUtf8(name); }
+QString ShownName(const QByteArray& name) {
+    QString shown = QString::fromUtf8(name);
+    // A newline or another control code would break the row, or end it
+    // unseen: each is drawn as its symbol from Control Pictures (U+2400 on),
+    // a newline as the one for newline, ␤.
+    for (QChar& c : shown) {
+        if (c == QLatin1Char('\n')) c = QChar(char16_t(0x2424));
+        else if (c.unicode() < 0x20) c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7f) c = QChar(char16_t(0x2421));
+    }
+    return shown;
+}
 
 bool NameLess(const QByteArray& a, const QByteArray& b) {
     const int order = NameCollator().compare(ShownName(a), ShownName(b));

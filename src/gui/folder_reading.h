@@ -20,7 +20,7 @@ struct FolderContents {
 FolderContents ReadFolder(const QByteArray& folder);
 
 // A name as the lists show it: UTF-8, with a replacement character for bytes
-// that are not.
+// that are not, and control codes (a newline) as their visible symbols (␤).
 QString ShownName(const QByteArray& name);
 
 // The order of the lists: natural and blind to case ("img2" before "IMG10"),

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "gui/accessible_roles.h"
 #include "gui/command_button.h"
 #include "gui/file_list.h"
 #include "gui/fit_style.h"
@@ -53,6 +55,12 @@ mode_t KindOf(const QByteArray& path) {
     return ::stat(path.constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
+// `folder` itself when it is one, else the nearest folder above it ("/" at last).
+QByteArray NearestFolder(QByteArray folder) {
+    while (folder != "/" && KindOf(folder) != S_IFDIR) folder = FolderOf(folder);
+    return folder;
+}
+
 // The path of the first file or folder dropped, in the bytes it has on disk
 // (a URL keeps a name that is not UTF-8 percent-encoded), or empty.
 QByteArray DroppedPath(const QMimeData* mime) {
@@ -70,21 +78,6 @@ bool AcceptAsCopy(QDropEvent* event) {
     return true;
 }
 
-// Room kept for a folder's name however deep it lies, in average characters.
-constexpr int kNameRoom = 10;
-constexpr int kLeastIndentation = 3;
-
-// The number of levels the tree shows below `parent`, as deep as it is expanded.
-int LevelsShown(const QTreeView& tree, const QModelIndex& parent) {
-    int levels = 0;
-    const QAbstractItemModel& model = *tree.model();
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex child = model.index(row, 0, parent);
-        levels = std::max(levels, 1 + (tree.isExpanded(child) ? LevelsShown(tree, child) : 0));
-    }
-    return levels;
-}
-
 template <typename T>
 T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -97,6 +90,7 @@ Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),  // fixed: no maximize
       prompter_(prompter), state_(*this) {
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
     setAcceptDrops(true);
@@ -108,7 +102,6 @@ Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
         setStyle(fitted);
         for (QWidget* control : findChildren<QWidget*>()) control->setStyle(fitted);
     }
-    fullIndentation_ = Dir1->indentation();
     SetAppearance();
     PlaceControls();
     OpenFolder(startFolder);
@@ -129,14 +122,12 @@ void Form1::CreateControls() {
     Dir1->setModel(folders_);
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
-    // Every row as wide as the tree, its name elided in the middle and whole
-    // in its tooltip: deep down, the rows above still show their names.
-    Dir1->header()->setStretchLastSection(true);
-    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Dir1->setTextElideMode(Qt::ElideMiddle);
+    // Every name whole, however deep: the tree is as wide as its widest row
+    // (folders added later included) and scrolls sideways to the current one.
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::Dir1_Change);
-    connect(Dir1, &QTreeView::expanded, this, &Form1::FitIndentation);
-    connect(Dir1, &QTreeView::collapsed, this, &Form1::FitIndentation);
 
     File1 = Named(new FileList(Frame1), "File1");
     connect(File1, &FileList::Click, this, &Form1::Cmd_Info_Click);
@@ -270,16 +261,18 @@ void Form1::OpenFolder(const QByteArray& folder) {
 
 void Form1::ShowCurrentFolder() {
     Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);  // also expands every folder above it
-    FitIndentation();
+    ScrollAcrossToCurrent();
 }
 
-// The deeper the tree is open, the less each level is indented, so that
-// every row keeps room for its name.
-void Form1::FitIndentation() {
-    const int levels = std::max(1, LevelsShown(*Dir1, {}));
-    const int room = Dir1->viewport()->width() - Dir1->iconSize().width() -
-                     kNameRoom * Dir1->fontMetrics().averageCharWidth();
-    Dir1->setIndentation(std::clamp(room / levels, std::min(kLeastIndentation, fullIndentation_), fullIndentation_));
+// The tree scrolls back to its left edge whenever it brings a row into
+// view: sideways to the current folder when its name is not whole in view,
+// its row shown from the level above, so the arrow that leads to it shows too.
+void Form1::ScrollAcrossToCurrent() {
+    const QModelIndex current = Dir1->currentIndex();
+    const QRect row = Dir1->visualRect(current);
+    if (row.left() >= 0 && row.left() + Dir1->sizeHintForIndex(current).width() <= Dir1->viewport()->width()) return;
+    QScrollBar* across = Dir1->horizontalScrollBar();
+    across->setValue(across->value() + row.left() - Dir1->indentation());
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -304,13 +297,29 @@ void Form1::paintEvent(QPaintEvent* event) {
 
 void Form1::Dir1_Change(const QModelIndex& current) {
     if (!current.isValid()) return;
+    lost_.clear();  // another folder chosen: the one deleted is no longer waited for
     folder_ = folders_->Path(current);
     File1->SetFolder(folder_);
     Dir1->expand(current);
+    ScrollAcrossToCurrent();
     watch_->Watch(folder_);
 }
 
 void Form1::FolderChanged() {
+    if (!lost_.isEmpty() && KindOf(lost_) == S_IFDIR) {  // made again: back into it
+        OpenFolder(lost_);
+        return;
+    }
+    if (KindOf(folder_) != S_IFDIR) {
+        // Deleted or moved away: the nearest folder above it that is left
+        // is shown (and watched, so the folder is followed if it comes back).
+        const QByteArray gone = lost_.isEmpty() ? folder_ : lost_;
+        OpenFolder(NearestFolder(folder_));
+        folders_->Refresh(Dir1->currentIndex());
+        lost_ = gone;
+        return;
+    }
+    watch_->Watch(folder_);  // one removed and made again under its name is another folder to inotify
     File1->Refresh();
     folders_->Refresh(Dir1->currentIndex());
 }

@@ -64,7 +64,7 @@ private:
     void Dir1_Change(const QModelIndex& current);
     void OpenFolder(const QByteArray& folder);
     void ShowCurrentFolder();
-    void FitIndentation();
+    void ScrollAcrossToCurrent();
     void FolderChanged();
     void CopyLines(bool places) const;
     void Inspect(const QByteArray& name);
@@ -72,10 +72,12 @@ private:
     Prompter& prompter_;
     ReaderState state_;
     QByteArray folder_;
+    // The folder that was current until it was deleted from outside, while
+    // its parent is shown instead: followed back into when it is made again.
+    QByteArray lost_;
     QByteArray openWhenShown_;
     bool byContent_ = false;
     qreal fit_ = 1;
-    int fullIndentation_ = 0;
 
     FolderTree* folders_ = nullptr;
     FolderWatch* watch_ = nullptr;

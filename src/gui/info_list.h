@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Lst_Info: the lines of the last inspection. Left and Right scroll it
 // sideways, for lines wider than the list. It keeps where each line's value
-// sits in the file: hovering over a line, or F2 on the current one, shows
-// the place and the bytes there, read again from the file (which is closed
-// at once: the list holds no file open).
+// sits in the file and the first bytes there, read once the lines are added
+// (the file is closed at once: the list holds no file open): hovering over
+// a line, or F2 on the current one, shows them as they were when the line
+// was listed, even after the file has changed.
 #pragma once
 
 #include <QListWidget>
 #include <string>
 #include <vector>
 
+#include "gui/span_tip.h"
 #include "shell/span.h"
 
 namespace quorvane::gui {
@@ -18,6 +20,8 @@ class InfoList : public QListWidget {
     Q_OBJECT
 public:
     explicit InfoList(QWidget* parent = nullptr);
+    // The model is deleted after the members, and says it was reset: no one may listen by then.
+    ~InfoList() override { model()->disconnect(this); }
 
     // An inspection of `path` begins: the list is emptied, and the lines
     // that come are held until End adds them all at once (one layout, not
@@ -43,10 +47,16 @@ protected:
 
 private:
     void Measure(const QStringList& lines);
+    // Reads the bytes of the spans of the lines that have none kept yet.
+    void KeepBytes();
+    // Where the TIFF directory entry a line lists starts, or -1.
+    int64_t EntryOf(int row) const;
 
     std::string path_;
     int widest_ = 0;
     std::vector<Spans> spans_;  // one a line, held and added alike
+    std::vector<SpanBytes> kept_;  // one a span, line after line
+    std::vector<size_t> keptFrom_;  // one a line: where its spans' bytes begin in kept_
     QStringList held_;
     bool holding_ = false;
 };

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/accessible_roles.h"
+
 namespace quorvane::gui {
 
 namespace {
@@ -37,9 +39,22 @@ QStyle::StandardPixmap PixmapOf(QMessageBox::Icon icon) {
     return QStyle::SP_CustomBase;
 }
 
+// What a screen reader calls the icon: what kind of message it marks.
+QString IconName(QMessageBox::Icon icon) {
+    switch (icon) {
+        case QMessageBox::Information: return QObject::tr("Information");
+        case QMessageBox::Warning: return QObject::tr("Warning");
+        case QMessageBox::Critical: return QObject::tr("Error");
+        case QMessageBox::Question: return QObject::tr("Question");
+        case QMessageBox::NoIcon: break;
+    }
+    return {};
+}
+
 QLabel* IconLabel(QMessageBox::Icon icon, QWidget* parent) {
     auto* label = new QLabel(parent);
     if (icon == QMessageBox::NoIcon) return label;
+    label->setAccessibleName(IconName(icon));
     const int size = parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, parent);
     label->setPixmap(parent->style()->standardIcon(PixmapOf(icon), nullptr, parent).pixmap(size));
     label->setAlignment(Qt::AlignTop);
@@ -57,6 +72,7 @@ int TitleWidth(const QString& title, const QFont& font) {
 
 MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent)
     : QDialog(parent), icon_(icon), text_(new QTextEdit(this)) {
+    InstallAccessibleRoles();
     setWindowTitle(title);
     setModal(true);
 
@@ -69,6 +85,7 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QStri
     text_->viewport()->setAutoFillBackground(false);
     text_->document()->setDocumentMargin(0);
     text_->setTabChangesFocus(true);
+    text_->setAccessibleName(tr("Message"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));

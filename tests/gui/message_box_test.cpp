@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The readers' message box: its text read whole, selected and copied, and its
 // title shown.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -122,6 +123,36 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("gap %1, box %2 wide").arg(gap).arg(box.width())));
         QCOMPARE(textAt.top(), iconAt.top());
         QVERIFY(box.width() > textAt.right() + 100);  // the room is after the text
+    }
+
+    // A screen reader announces a box as an alert: its title, its message
+    // as the description, and what kind of message the icon marks.
+    void boxIsAnAlertForScreenReaders_data() {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("iconName");
+        QTest::newRow("warning") << int(QMessageBox::Warning) << "Warning";
+        QTest::newRow("information") << int(QMessageBox::Information) << "Information";
+        QTest::newRow("no icon") << int(QMessageBox::NoIcon) << "";
+    }
+
+    void boxIsAnAlertForScreenReaders() {
+        QFETCH(int, icon);
+        QFETCH(QString, iconName);
+        MessageBox box(QMessageBox::Icon(icon), QStringLiteral("JPEG Comment"), QStringLiteral("made by hand"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("JPEG Comment"));
+        QCOMPARE(alert->text(QAccessible::Description), QStringLiteral("made by hand"));
+        QStringList names;
+        for (int i = 0; i < alert->childCount(); ++i) {
+            QAccessibleInterface* child = alert->child(i);
+            if (child->role() == QAccessible::Graphic || child->role() == QAccessible::StaticText)
+                if (!child->text(QAccessible::Name).isEmpty()) names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, iconName.isEmpty() ? QStringList() : QStringList{iconName});
+        QCOMPARE(QAccessible::queryAccessibleInterface(TextOf(box))->text(QAccessible::Name), QStringLiteral("Message"));
     }
 
     void okAndEnterCloseTheBox_data() {
