@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusFrame>
@@ -335,6 +336,8 @@ void Form1::Cmd_Info_Click() {
 
 void Form1::Inspect(const QByteArray& name) {
     BusyCursor busy;
+    boxesOfFile_ = 0;
+    listingMessages_ = false;
     const std::string path = FormFilePath(Std(folder_), Std(name));
     Lst_Info->Begin(path);
     Lst_Info->show();
@@ -347,9 +350,27 @@ void Form1::Inspect(const QByteArray& name) {
 
 void Form1::AppendLine(const Line& line) { Lst_Info->Append(FromUtf8(line.Text()), line.spans); }
 
-void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
+void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
+    const QString shown = FromUtf8(ShownText(text));
+    if (listingMessages_) {
+        // As a line: the title, then the message on one line.
+        Lst_Info->Append(FromUtf8(title) + QStringLiteral("\t: ") + QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), spans);
+        return;
+    }
+    if (!isVisible()) return;  // closed while a box waited: no more boxes over nothing
     Lst_Info->Flush();  // the lines before the box are in view while it waits
-    prompter_.ShowMessage(this, FromUtf8(ShownText(text)), icon, FromUtf8(title));
+    // A file with hundreds of comments would hold the person in a box after
+    // box: from the second on, one answer lists the rest in the list.
+    if (++boxesOfFile_ == 1)
+        prompter_.ShowMessage(this, shown, icon, FromUtf8(title));
+    else
+        listingMessages_ = prompter_.ShowMessageOfMany(this, shown, icon, FromUtf8(title));
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // A box that waits goes with the window (and no other follows it).
+    for (QDialog* box : findChildren<QDialog*>()) box->reject();
+    QWidget::closeEvent(event);
 }
 
 void Form1::CopyLines(bool places) const {

@@ -50,6 +50,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -77,6 +78,10 @@ private:
     QByteArray lost_;
     QByteArray openWhenShown_;
     bool byContent_ = false;
+    // The boxes the file being inspected has shown, and whether the person
+    // chose to have the rest of its messages listed instead.
+    int boxesOfFile_ = 0;
+    bool listingMessages_ = false;
     qreal fit_ = 1;
 
     FolderTree* folders_ = nullptr;

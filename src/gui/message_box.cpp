@@ -87,11 +87,11 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QStri
     text_->setTabChangesFocus(true);
     text_->setAccessibleName(tr("Message"));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
-    ok_ = buttons->button(QDialogButtonBox::Ok);
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons_->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    ok_ = buttons_->button(QDialogButtonBox::Ok);
     ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     // The text beside its icon, both at the top; a box widened for its title
     // takes the room after the text.
@@ -101,13 +101,20 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QStri
     row->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
-    column->addWidget(buttons);
+    column->addWidget(buttons_);
     SizeText();
     ok_->setFocus();
     // Ctrl+C anywhere in the box but on a selection (which the text copies
     // itself) copies the whole text, as message boxes do.
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
             [this] { QApplication::clipboard()->setText(Text()); });
+}
+
+void MessageBox::OfferToListTheRest() {
+    QPushButton* rest = buttons_->addButton(tr("&List the Rest"), QDialogButtonBox::ActionRole);
+    rest->setAccessibleDescription(tr("Show no more boxes: list the rest of this file's messages with its lines"));
+    connect(rest, &QPushButton::clicked, this, [this] { done(kListTheRest); });
+    SizeText();
 }
 
 QString MessageBox::Text() const { return text_->toPlainText(); }

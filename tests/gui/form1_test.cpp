@@ -53,6 +53,7 @@ struct Box {
     bool busy;  // the busy pointer was up while the box waited
     bool overShownWindow = false;
     int linesInView = -1;  // in the window's list while the box waited
+    bool offeredTheRest = false;  // the box offered to list the rest of the file's messages
 };
 
 class FakePrompter : public Prompter {
@@ -63,6 +64,13 @@ public:
     void ShowMessage(QWidget* parent, const QString& text, Icon icon, const QString& title) override {
         const auto* lines = parent ? parent->findChild<QListWidget*>(QStringLiteral("Lst_Info")) : nullptr;
         boxes.append({text, icon, title, BusyCursorShown(), parent && parent->isVisible(), lines ? lines->count() : -1});
+    }
+    // Answered with "list the rest" at box number `listTheRestAt` (from 1), OK before it.
+    int listTheRestAt = 0;
+    bool ShowMessageOfMany(QWidget* parent, const QString& text, Icon icon, const QString& title) override {
+        ShowMessage(parent, text, icon, title);
+        boxes.last().offeredTheRest = true;
+        return boxes.size() == listTheRestAt;
     }
     static bool BusyCursorShown() {
         const QCursor* cursor = QApplication::overrideCursor();
@@ -87,6 +95,17 @@ QByteArray JpegWithComment(const QByteArray& comment) {
     const QByteArray jfif("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x02\x00\x00\x01\x00\x01\x00\x00", 20);
     const int length = int(comment.size()) + 2;
     return jfif + "\xff\xfe" + char(length >> 8) + char(length & 0xFF) + comment + "\xff\xd9";
+}
+
+// A JFIF file with a comment segment for each of `comments`.
+QByteArray JpegWithComments(const QList<QByteArray>& comments) {
+    QByteArray jpeg = JpegWithComment(comments.first());
+    jpeg.chop(2);  // the end of image goes after the rest
+    for (const QByteArray& comment : comments.mid(1)) {
+        const int length = int(comment.size()) + 2;
+        jpeg += "\xff\xfe" + QByteArray(1, char(length >> 8)) + char(length & 0xFF) + comment;
+    }
+    return jpeg + "\xff\xd9";
 }
 
 // The files the process holds open, by the paths they were opened by.
@@ -1065,6 +1084,66 @@ private Q_SLOTS:
                     QVERIFY2(item->text(QAccessible::Name) != "1", qPrintable(accessible->text(QAccessible::Name)));
             }
         }
+    }
+
+    // From a file's second box on, one answer lists the rest of its
+    // messages with its lines; the next file shows its boxes again.
+    void theRestOfAFilesMessagesCanBeListed() {
+        Write(Path("many.jpg"), JpegWithComments({"first", "second", "third", "fourth"}));
+        Window w(dir_->path());
+        w.prompter.listTheRestAt = 2;
+        w.ClickFile("many.jpg");
+        QCOMPARE(w.prompter.boxes.size(), 2);
+        QVERIFY(!w.prompter.boxes[0].offeredTheRest);  // a file with one message shows a plain box
+        QVERIFY(w.prompter.boxes[1].offeredTheRest);
+        QCOMPARE(w.prompter.boxes[1].text, QStringLiteral("second"));
+        const QStringList lines = w.Lines();
+        QVERIFY2(lines.contains("JPEG Comment\t: third") && lines.contains("JPEG Comment\t: fourth"), qPrintable(lines.join('|')));
+        QCOMPARE(lines.last(), QStringLiteral("End of image"));
+        QVERIFY(lines.indexOf("JPEG Comment\t: third") < lines.indexOf("JPEG Comment\t: fourth"));
+        w.prompter.listTheRestAt = 0;
+        w.ClickFile("many.jpg");  // again: boxes again
+        QCOMPARE(w.prompter.boxes.size(), 2 + 4);
+    }
+
+    // 300 comments are no trap: Escape on the second box, or closing the
+    // window while a box waits, ends them all at once.
+    void escapeOrClosingEndsAFilesBoxes_data() {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("Escape on the second box") << false;
+        QTest::newRow("the window closed") << true;
+    }
+
+    void escapeOrClosingEndsAFilesBoxes() {
+        QFETCH(bool, closeWindow);
+        QList<QByteArray> comments;
+        for (int i = 0; i < 300; ++i) comments << "comment " + QByteArray::number(i);
+        Write(Path("many.jpg"), JpegWithComments(comments));
+        Prompter real;
+        Form1 form(Bytes(dir_->path()), real);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || (!seen.isEmpty() && seen.last() == box->Text())) return;
+            seen << box->Text();
+            if (closeWindow)
+                form.close();
+            else if (seen.size() == 1)
+                box->OkButton()->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        poll.start(10);
+        QVERIFY(form.OpenPath(DiskPath("many.jpg")));
+        poll.stop();
+        QCOMPARE(seen.size(), closeWindow ? 1 : 2);
+        QCOMPARE(form.isVisible(), !closeWindow);
+        if (closeWindow) return;
+        const auto* lines = Control<QListWidget>(form, "Lst_Info");
+        QCOMPARE(lines->findItems("JPEG Comment\t: comment ", Qt::MatchStartsWith).size(), 298);
     }
 
     void ctrlCOnNoLinesKeepsTheClipboard() {

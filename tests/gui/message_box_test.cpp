@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "gui/message_box.h"
 
@@ -153,6 +154,35 @@ private Q_SLOTS:
         }
         QCOMPARE(names, iconName.isEmpty() ? QStringList() : QStringList{iconName});
         QCOMPARE(QAccessible::queryAccessibleInterface(TextOf(box))->text(QAccessible::Name), QStringLiteral("Message"));
+    }
+
+    // A box of a file that showed one before offers to list the rest; its
+    // answer, and Escape's, say so; OK says go on.
+    void boxOfManyOffersToListTheRest_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("List the Rest") << "rest" << MessageBox::kListTheRest;
+        QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
+        QTest::newRow("OK") << "ok" << int(QDialog::Accepted);
+    }
+
+    void boxOfManyOffersToListTheRest() {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        MessageBox box(QMessageBox::NoIcon, QStringLiteral("Comment Extension"), QStringLiteral("second"));
+        box.OfferToListTheRest();
+        QPushButton* rest = nullptr;
+        for (QPushButton* button : box.findChildren<QPushButton*>())
+            if (button != box.OkButton()) rest = button;
+        QVERIFY(rest);
+        QCOMPARE(rest->text(), QStringLiteral("&List the Rest"));
+        QTimer::singleShot(0, &box, [&] {
+            if (press == "rest") rest->click();
+            if (press == "escape") QTest::keyClick(box.OkButton(), Qt::Key_Escape);
+            if (press == "ok") QTest::keyClick(box.OkButton(), Qt::Key_Return);
+        });
+        QCOMPARE(box.exec(), answer);
+        QVERIFY(!box.isVisible());
     }
 
     void okAndEnterCloseTheBox_data() {
