@@ -2,6 +2,7 @@
 #include "gui/file_entries.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gui/folder_reading.h"
 
@@ -12,8 +13,15 @@ FileEntries::FileEntries(QObject* parent) : QAbstractListModel(parent) {}
 void FileEntries::SetFolder(const QByteArray& folder) {
     beginResetModel();
     folder_ = folder;
-    names_ = ReadFolder(folder).files;
+    FolderContents contents = ReadFolder(folder);
+    names_ = std::move(contents.files);
+    error_ = contents.error;
     endResetModel();
+}
+
+QString FileEntries::EmptyReason() const {
+    if (!names_.empty() || folder_.isEmpty()) return {};
+    return error_ ? QString::fromLocal8Bit(std::strerror(error_)) : tr("No files in this folder");
 }
 
 QByteArray FileEntries::Name(const QModelIndex& index) const {

@@ -17,6 +17,8 @@ public:
     // Lists `folder` afresh (an absolute path); an empty list when it cannot be read.
     void SetFolder(const QByteArray& folder);
     QByteArray Folder() const { return folder_; }
+    // Why the list is empty ("Permission denied", or that the folder holds no files); "" when it is not.
+    QString EmptyReason() const;
     QByteArray Name(const QModelIndex& index) const;
     // The entry of a name, or an invalid index.
     QModelIndex Find(const QByteArray& name) const;
@@ -27,6 +29,7 @@ public:
 private:
     QByteArray folder_;
     std::vector<QByteArray> names_;
+    int error_ = 0;
 };
 
 }  // namespace quorvane::gui

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "gui/empty_note.h"
 #include "gui/file_entries.h"
 
 namespace quorvane::gui {
@@ -89,6 +90,13 @@ QModelIndex FileList::SelectedEntry() const {
 }
 
 QByteArray FileList::SelectedName() const { return entries_->Name(SelectedEntry()); }
+
+QString FileList::EmptyNote() const { return entries_->EmptyReason(); }
+
+void FileList::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    PaintEmptyNote(*this, EmptyNote());
+}
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     // The Shift of a capital letter comes between the letters of a name: it

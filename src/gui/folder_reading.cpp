@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -60,7 +61,10 @@ QString Bytes(const QByteArray& path) { return QString::fromLatin1(path); }
 FolderContents ReadFolder(const QByteArray& folder) {
     FolderContents contents;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir) return contents;
+    if (!dir) {
+        contents.error = errno;
+        return contents;
+    }
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] == '.') continue;

@@ -12,6 +12,7 @@ namespace quorvane::gui {
 struct FolderContents {
     std::vector<QByteArray> files;    // regular files and links to them
     std::vector<QByteArray> folders;  // folders and links to them
+    int error = 0;                    // errno when the folder cannot be read
 };
 
 // The entries of `folder` that do not start with a dot, each list in the

@@ -51,6 +51,13 @@ std::string Std(const QByteArray& bytes) { return bytes.toStdString(); }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// A text begun with a capital, as a line of the list.
+QString Sentence(std::string_view text) {
+    QString sentence = FromUtf8(text);
+    if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+    return sentence;
+}
+
 mode_t KindOf(const QByteArray& path) {
     struct stat st {};
     return ::stat(path.constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
@@ -60,6 +67,13 @@ mode_t KindOf(const QByteArray& path) {
 QByteArray NearestFolder(QByteArray folder) {
     while (folder != "/" && KindOf(folder) != S_IFDIR) folder = FolderOf(folder);
     return folder;
+}
+
+// Why the lines of a file no reader serves stay empty, and what would help.
+QString NoReaderNote(bool byContent) {
+    return byContent ? Form1::tr("No reader serves this name, and the bytes are of no format Quorvane reads")
+                     : Form1::tr("No reader serves this name. Started as quorvane --by-content, Quorvane "
+                                 "reads each file by its bytes.");
 }
 
 // The path of the first file or folder dropped, in the bytes it has on disk
@@ -341,10 +355,12 @@ void Form1::Inspect(const QByteArray& name) {
     const std::string path = FormFilePath(Std(folder_), Std(name));
     Lst_Info->Begin(path);
     Lst_Info->show();
-    if (byContent_)
-        InspectWith(state_, path, ChooseReader(path, true, false).chosen);
-    else
-        InspectPath(state_, path);
+    const ReaderChoice choice = ChooseReader(path, byContent_, false);
+    if (!choice.chosen) Lst_Info->SetEmptyNote(NoReaderNote(byContent_));
+    // The bytes chose against the name: said first, as quorvane-info says it.
+    if (const std::string mismatch = MismatchText(choice); !mismatch.empty())
+        Lst_Info->Append(Sentence(mismatch), {});
+    InspectWith(state_, path, choice.chosen);
     Lst_Info->End();
 }
 

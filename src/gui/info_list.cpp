@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "gui/empty_note.h"
 #include "gui/info_line_delegate.h"
 #include "shell/binary_file.h"
 #include "shell/offsets_column.h"
@@ -39,6 +40,7 @@ InfoList::InfoList(QWidget* parent) : QListWidget(parent) {
 
 void InfoList::Begin(std::string path) {
     clear();
+    emptyNote_.clear();
     path_ = std::move(path);
     holding_ = true;
 }
@@ -62,6 +64,16 @@ void InfoList::KeepBytes() {
         keptFrom_.push_back(kept_.size());
         for (const Span& span : spans_[line]) kept_.push_back(ReadSpanBytes(span, file.get()));
     }
+}
+
+void InfoList::SetEmptyNote(const QString& note) {
+    emptyNote_ = note;
+    viewport()->update();
+}
+
+void InfoList::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    PaintEmptyNote(*this, emptyNote_);
 }
 
 void InfoList::Flush() {

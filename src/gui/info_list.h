@@ -27,6 +27,10 @@ public:
     // that come are held until End adds them all at once (one layout, not
     // one a line).
     void Begin(std::string path);
+    // Why the inspection lists nothing, said inside the list while it is
+    // empty; Begin forgets it.
+    void SetEmptyNote(const QString& note);
+    QString EmptyNote() const { return emptyNote_; }
     void Append(const QString& text, const Spans& spans);
     // Adds the lines held so far: before a message box, and at the end.
     void Flush();
@@ -44,6 +48,7 @@ public:
 protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Measure(const QStringList& lines);
@@ -53,6 +58,7 @@ private:
     int64_t EntryOf(int row) const;
 
     std::string path_;
+    QString emptyNote_;
     int widest_ = 0;
     std::vector<Spans> spans_;  // one a line, held and added alike
     std::vector<SpanBytes> kept_;  // one a span, line after line

@@ -31,6 +31,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "gui/file_entries.h"
 #include "gui/file_list.h"
 #include "gui/folder_reading.h"
 #include "gui/folder_tree.h"
@@ -40,6 +41,7 @@
 #include "gui/layout.h"
 #include "gui/message_box.h"
 #include "gui/prompter.h"
+#include "shell/reader_choice.h"
 
 using namespace quorvane;
 using namespace quorvane::gui;
@@ -1144,6 +1146,86 @@ private Q_SLOTS:
         if (closeWindow) return;
         const auto* lines = Control<QListWidget>(form, "Lst_Info");
         QCOMPARE(lines->findItems("JPEG Comment\t: comment ", Qt::MatchStartsWith).size(), 298);
+    }
+
+    // An empty list says why, in greyed text inside it, not in a box.
+    void anEmptyFileListSaysWhy_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("only subfolders") << "sub2" << "No files in this folder";
+        QTest::newRow("unreadable") << "locked" << "Permission denied";
+    }
+
+    void anEmptyFileListSaysWhy() {
+        QFETCH(QString, folder);
+        QFETCH(QString, note);
+        QVERIFY(QDir(dir_->path()).mkpath(folder + "/inner"));
+        if (folder == "locked") {
+            QVERIFY(QFile::setPermissions(Path(folder), QFileDevice::WriteOwner));
+            if (::access(QFile::encodeName(Path(folder)).constData(), R_OK) == 0) {
+                QFile::setPermissions(Path(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("permissions do not bind this user (root)");
+            }
+        }
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(Path(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        Window w(Path(folder));
+        QCOMPARE(w.FileNames(), QStringList());
+        QCOMPARE(w.File1()->EmptyNote(), note);
+        QVERIFY(w.prompter.boxes.isEmpty());
+        w.OpenFolder(Path("sub"));
+        QCOMPARE(w.File1()->EmptyNote(), QString());
+        QVERIFY(QFile::remove(Path("sub/inner.bmp")));
+        QTRY_COMPARE(w.File1()->EmptyNote(), QStringLiteral("No files in this folder"));
+        Write(Path("sub/later.bmp"), Bmp(1));
+        QTRY_COMPARE(w.File1()->EmptyNote(), QString());  // files made meanwhile end it
+    }
+
+    // Whoever runs the tests, a folder that cannot be read says why.
+    void aFolderThatCannotBeReadSaysWhy() {
+        FileEntries entries;
+        entries.SetFolder(DiskPath("gone"));
+        QCOMPARE(entries.EmptyReason(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        entries.SetFolder(Bytes(dir_->path()));
+        QCOMPARE(entries.EmptyReason(), QString());
+    }
+
+    // A file no reader serves shows an empty list that says so, with the way out.
+    void aFileNoReaderServesSaysSoInTheList() {
+        Window w(dir_->path());
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        const QImage blank = lines->viewport()->grab().toImage();
+        w.ClickFile("c.txt");
+        QCOMPARE(w.Lines(), QStringList());
+        QVERIFY2(lines->EmptyNote().contains("--by-content"), qPrintable(lines->EmptyNote()));
+        QVERIFY(lines->EmptyNote().startsWith("No reader serves this name"));
+        QVERIFY(w.prompter.boxes.isEmpty());
+        QTRY_VERIFY(lines->viewport()->grab().toImage() != blank);
+        w.ClickFile("a.bmp");
+        QCOMPARE(lines->EmptyNote(), QString());
+        w.form.ReadByContent(true);
+        w.ClickFile("c.txt");  // bytes of no format either: no hint to try
+        QVERIFY(!lines->EmptyNote().contains("--by-content"));
+        QVERIFY(lines->EmptyNote().startsWith("No reader serves this name"));
+    }
+
+    // Read by content, a file whose bytes and name disagree says so first,
+    // in quorvane-info's words.
+    void bytesAgainstTheNameAreSaidFirst() {
+        Write(Path("bitmap.gif"), Bmp(7));
+        Window w(dir_->path());
+        w.form.ReadByContent(true);
+        w.ClickFile("bitmap.gif");
+        QString said = QString::fromStdString(MismatchText(ChooseReader(Path("bitmap.gif").toStdString(), true, true)));
+        QVERIFY(said.startsWith("the bytes are ") && said.contains(", the name says "));
+        said[0] = said[0].toUpper();
+        QCOMPARE(w.Lines(), QStringList{said} + BmpLines(7));
+        w.ClickFile("a.bmp");  // agreeing: no such line
+        QCOMPARE(w.Lines(), BmpLines(3));
+        w.form.ReadByContent(false);
+        w.ClickFile("bitmap.gif");  // by name, nothing is said of the bytes
+        QVERIFY(!w.Lines().value(0).startsWith("The bytes are"));
     }
 
     void ctrlCOnNoLinesKeepsTheClipboard() {
