@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <tuple>
 #include <sys/stat.h>
 
 #include "gui/accessible_roles.h"
@@ -103,7 +104,7 @@ T* Named(T* widget, const char* name) {
 
 Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),  // fixed: no maximize
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prompter_(prompter), state_(*this) {
     InstallAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
@@ -118,6 +119,9 @@ Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
         for (QWidget* control : findChildren<QWidget*>()) control->setStyle(fitted);
     }
     SetAppearance();
+    // The designed size is the least; a larger window gives the room to the lists.
+    setMinimumSize(Pixels(kForm1).size());
+    resize(minimumSize());
     PlaceControls();
     OpenFolder(startFolder);
     File1->setFocus();
@@ -227,30 +231,39 @@ void Form1::SetAppearance() {
     setAutoFillBackground(true);
 }
 
-void Form1::PlaceControls() {
+QRect Form1::Pixels(const TwipRect& r) const {
     const qreal xScale = fit_ * logicalDpiX() / qreal(kTwipsPerInch);
     const qreal yScale = fit_ * logicalDpiY() / qreal(kTwipsPerInch);
-    auto pixels = [&](const TwipRect& r) {
-        return QRect(qRound(r.left * xScale), qRound(r.top * yScale), qRound(r.width * xScale),
-                     qRound(r.height * yScale));
-    };
+    return QRect(qRound(r.left * xScale), qRound(r.top * yScale), qRound(r.width * xScale), qRound(r.height * yScale));
+}
+
+// At the designed size exactly the designed layout. Room beyond it goes to
+// the lists: all of it to the info list; the height shared by the two lists
+// on the left, the buttons staying at the bottom.
+void Form1::PlaceControls() {
     // Right to left (-reverse, or such a language), the layout is mirrored as Qt mirrors its own.
     auto place = [&](QWidget* control, const QRect& r) {
         control->setGeometry(QStyle::visualRect(layoutDirection(), control->parentWidget()->rect(), r));
     };
-    setFixedSize(pixels(kForm1).size());
-    place(Frame1, pixels(kFrame1));
-    place(Dir1, pixels(kDir1));
-    place(File1, pixels(kFile1));
-    place(Cmd_Info, pixels(kCmdInfo));
-    place(Cmd_Exit, pixels(kCmdExit));
-    place(Lst_Info, pixels(kLstInfo));
+    const QSize room = (size() - minimumSize()).expandedTo(QSize(0, 0));
+    const int half = room.height() / 2;
+    place(Frame1, Pixels(kFrame1).adjusted(0, 0, 0, room.height()));
+    place(Dir1, Pixels(kDir1).adjusted(0, 0, 0, half));
+    place(File1, Pixels(kFile1).adjusted(0, half, 0, room.height()));
+    place(Cmd_Info, Pixels(kCmdInfo).translated(0, room.height()));
+    place(Cmd_Exit, Pixels(kCmdExit).translated(0, room.height()));
+    place(Lst_Info, Pixels(kLstInfo).adjusted(0, 0, room.width(), room.height()));
     // A label may grow to its caption: a wider font than MS Sans Serif must not clip it.
-    for (auto [label, twips] : {std::pair{Label1[0], kLabelDirectories}, std::pair{Label1[1], kLabelFiles}}) {
-        QRect r = pixels(twips);
+    for (auto [label, twips, down] : {std::tuple{Label1[0], kLabelDirectories, 0}, std::tuple{Label1[1], kLabelFiles, half}}) {
+        QRect r = Pixels(twips).translated(0, down);
         r.setWidth(std::max(r.width(), label->sizeHint().width()));
         place(label, r);
     }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceControls();
 }
 
 bool Form1::OpenPath(const QByteArray& path) {

@@ -20,6 +20,7 @@ class FileList;
 class FolderTree;
 class FolderWatch;
 class InfoList;
+struct TwipRect;
 class Prompter;
 
 class Form1 final : public QWidget, public Sink {
@@ -50,6 +51,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -59,6 +61,7 @@ protected:
 private:
     void CreateControls();
     void PlaceControls();
+    QRect Pixels(const TwipRect& r) const;
     void SetAppearance();
     // 1, or less when the window at its size would not fit the screen.
     qreal ScreenFit() const;

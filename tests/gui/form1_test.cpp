@@ -245,13 +245,13 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<InfoLineDelegate*>(w.Lst_Info()->itemDelegate()));
         QVERIFY(!w.File1()->SelectedEntry().isValid());
         QCOMPARE(w.form.windowTitle(), QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
-        // 11940 x 9285 twips at the screen's logical dpi, and the size is fixed.
+        // 11940 x 9285 twips at the screen's logical dpi, and never smaller.
         const QSize expected(qRound(11940 * w.form.logicalDpiX() / 1440.0),
                              qRound(9285 * w.form.logicalDpiY() / 1440.0));
         QCOMPARE(w.form.size(), expected);
         QCOMPARE(w.form.minimumSize(), expected);
-        QCOMPARE(w.form.maximumSize(), expected);
-        QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));  // a fixed window cannot grow
+        QVERIFY(w.form.maximumSize().width() > 4 * expected.width());  // it may grow (see windowGrowsIntoItsLists)
+        QVERIFY(w.form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
@@ -1358,6 +1358,53 @@ private Q_SLOTS:
         QVERIFY(w.Lst_Info()->geometry().right() < frame->geometry().left());
         QCOMPARE(w.form.width() - 1 - frame->geometry().right(), qRound(kFrame1.left * w.form.width() / qreal(kForm1.width)));
         QVERIFY(w.Button("Cmd_Exit")->geometry().right() < w.Button("Cmd_Info")->geometry().left());
+    }
+
+    // Resized or maximised, the window gives the room to the lists: the info
+    // list takes it all, the two lists on the left share its height, the
+    // buttons stay at the bottom. Back at its size, the layout is as designed.
+    void windowGrowsIntoItsLists_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600 x 1200") << QSize(1600, 1200);
+        QTest::newRow("taller only") << QSize(0, 1000);
+        QTest::newRow("maximised") << QSize();
+    }
+
+    void windowGrowsIntoItsLists() {
+        QFETCH(QSize, size);
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        const QSize base = w.form.size();
+        QWidget* frame = Control<QWidget>(w.form, "Frame1");
+        QWidget* filesLabel = Control<QWidget>(w.form, "Label1_1");
+        const QList<QWidget*> controls{frame, w.Dir1(), filesLabel, w.File1(), w.Button("Cmd_Info"), w.Button("Cmd_Exit"), w.Lst_Info()};
+        QList<QRect> designed;
+        for (QWidget* control : controls) designed << control->geometry();
+        if (!size.isValid())
+            w.form.showMaximized();
+        else
+            w.form.resize(size.expandedTo(base));
+        if (size.isValid())
+            QTRY_COMPARE(w.form.size(), size.expandedTo(base));
+        else  // the screen less the window's frame
+            QTRY_VERIFY(w.form.width() > w.form.screen()->availableGeometry().width() * 9 / 10);
+        const QSize now = w.form.size();
+        const int wider = now.width() - base.width(), taller = now.height() - base.height();
+        QVERIFY(taller > 0);
+        auto at = [&](QWidget* control) { return control->geometry(); };
+        QCOMPARE(at(w.Lst_Info()), designed[6].adjusted(0, 0, wider, taller));
+        QCOMPARE(at(frame), designed[0].adjusted(0, 0, 0, taller));
+        QCOMPARE(at(w.Dir1()).top(), designed[1].top());
+        QCOMPARE(at(w.File1()).bottom(), designed[3].bottom() + taller);
+        QVERIFY(qAbs(at(w.Dir1()).height() - designed[1].height() - at(w.File1()).height() + designed[3].height()) <= 1);
+        QCOMPARE(at(filesLabel).bottom() + (designed[3].top() - designed[2].bottom()), at(w.File1()).top());
+        for (int button : {4, 5}) QCOMPARE(at(controls[button]), designed[button].translated(0, taller));
+        QCOMPARE(w.Lines(), BmpLines(3));
+        // Back to its own size, everything is where it was designed to be.
+        w.form.showNormal();
+        w.form.resize(base);
+        QTRY_COMPARE(w.form.size(), base);
+        for (int i = 0; i < controls.size(); ++i) QCOMPARE(at(controls[i]), designed[i]);
     }
 
     void exitClosesTheWindow() {
