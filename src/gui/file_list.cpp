@@ -65,6 +65,7 @@ FileList::FileList(QWidget* parent) : QListView(parent), entries_(new FileEntrie
 void FileList::SetFolder(const QByteArray& folder) {
     entries_->SetFolder(folder);
     scrollToTop();  // another folder: the place in the one before means nothing here
+    setAccessibleDescription(EmptyNote());  // what the grey text says, for screen readers
 }
 
 void FileList::Refresh() {
@@ -74,6 +75,7 @@ void FileList::Refresh() {
     const QModelIndex entry = entries_->Find(selected);
     if (entry.isValid()) selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
     verticalScrollBar()->setValue(scrolled);
+    setAccessibleDescription(EmptyNote());
 }
 
 bool FileList::Select(const QByteArray& name) {

@@ -1173,6 +1173,7 @@ private Q_SLOTS:
         Window w(Path(folder));
         QCOMPARE(w.FileNames(), QStringList());
         QCOMPARE(w.File1()->EmptyNote(), note);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.File1())->text(QAccessible::Description), note);
         QVERIFY(w.prompter.boxes.isEmpty());
         w.OpenFolder(Path("sub"));
         QCOMPARE(w.File1()->EmptyNote(), QString());
@@ -1180,6 +1181,7 @@ private Q_SLOTS:
         QTRY_COMPARE(w.File1()->EmptyNote(), QStringLiteral("No files in this folder"));
         Write(Path("sub/later.bmp"), Bmp(1));
         QTRY_COMPARE(w.File1()->EmptyNote(), QString());  // files made meanwhile end it
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.File1())->text(QAccessible::Description), QString());
     }
 
     // Whoever runs the tests, a folder that cannot be read says why.
