@@ -26,8 +26,7 @@ nlohmann::ordered_json PathKeys(const std::string& path) {
 
 void SayMismatch(const std::string& path, const ReaderChoice& choice, std::ostream& err) {
     if (!choice.Mismatch()) return;
-    err << "quorvane-info: " << path << ": the bytes are " << choice.content->format->name << ", the name says "
-        << FormatOfReader(choice.byName->name)->name << '\n';
+    err << "quorvane-info: " << path << ": " << MismatchText(choice) << '\n';
 }
 
 nlohmann::ordered_json ContentKeys(const ReaderChoice& choice) {

@@ -2,6 +2,7 @@
 #include "gui/file_entries.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gui/check_marks.h"
 #include "gui/folder_reading.h"
@@ -17,8 +18,15 @@ void FileEntries::SetFolder(const QByteArray& folder) {
     beginResetModel();
     if (folder != folder_) verdicts_.clear();
     folder_ = folder;
-    names_ = ReadFolder(folder).files;
+    FolderContents contents = ReadFolder(folder);
+    names_ = std::move(contents.files);
+    error_ = contents.error;
     endResetModel();
+}
+
+QString FileEntries::EmptyReason() const {
+    if (!names_.empty() || folder_.isEmpty()) return {};
+    return error_ ? QString::fromLocal8Bit(std::strerror(error_)) : tr("No files in this folder");
 }
 
 QByteArray FileEntries::Name(const QModelIndex& index) const {

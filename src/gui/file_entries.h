@@ -23,6 +23,8 @@ public:
     // Lists `folder` afresh (an absolute path); an empty list when it cannot be read.
     void SetFolder(const QByteArray& folder);
     QByteArray Folder() const { return folder_; }
+    // Why the list is empty ("Permission denied", or that the folder holds no files); "" when it is not.
+    QString EmptyReason() const;
     QByteArray Name(const QModelIndex& index) const;
     // The entry of a name, or an invalid index.
     QModelIndex Find(const QByteArray& name) const;
@@ -43,6 +45,7 @@ private:
     QHash<QByteArray, std::optional<check::Verdict>> verdicts_;
     QIcon warningsMark_;
     QIcon brokenMark_;
+    int error_ = 0;
 };
 
 }  // namespace quorvane::gui

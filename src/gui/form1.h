@@ -25,6 +25,7 @@ class FileList;
 class FolderTree;
 class FolderWatch;
 class InfoList;
+struct TwipRect;
 class Prompter;
 class VerdictSweep;
 
@@ -60,6 +61,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -68,13 +71,14 @@ protected:
 private:
     void CreateControls();
     void PlaceControls();
+    QRect Pixels(const TwipRect& r) const;
     void SetAppearance();
     // 1, or less when the window at its size would not fit the screen.
     qreal ScreenFit() const;
     void Dir1_Change(const QModelIndex& current);
     void OpenFolder(const QByteArray& folder);
     void ShowCurrentFolder();
-    void FitIndentation();
+    void ScrollAcrossToCurrent();
     void FolderChanged();
     void CopyLines(bool places) const;
     void Inspect(const QByteArray& name);
@@ -88,11 +92,17 @@ private:
     Prompter& prompter_;
     ReaderState state_;
     QByteArray folder_;
+    // The folder that was current until it was deleted from outside, while
+    // its parent is shown instead: followed back into when it is made again.
+    QByteArray lost_;
     QByteArray openWhenShown_;
     bool byContent_ = false;
     bool checking_ = true;
+    // The boxes the file being inspected has shown, and whether the person
+    // chose to have the rest of its messages listed instead.
+    int boxesOfFile_ = 0;
+    bool listingMessages_ = false;
     qreal fit_ = 1;
-    int fullIndentation_ = 0;
 
     FolderTree* folders_ = nullptr;
     FolderWatch* watch_ = nullptr;

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "gui/check_marks.h"
+#include "gui/empty_note.h"
 #include "gui/info_line_delegate.h"
-#include "gui/span_tip.h"
 #include "shell/binary_file.h"
 #include "shell/check_text.h"
 #include "shell/offsets_column.h"
@@ -28,9 +28,14 @@ InfoList::InfoList(QWidget* parent) : QListWidget(parent) {
     // Every row as high and as wide as the rest: the list lays out a walk's
     // hundred thousand lines without measuring each (see Measure).
     setUniformItemSizes(true);
-    // Lines cleared by any means take their places with them.
+    // Lines cleared by any means take their places and bytes with them.
     connect(model(), &QAbstractItemModel::modelReset, this, [this] {
-        spans_.resize(size_t(count()));
+        const size_t lines = size_t(count());
+        spans_.resize(lines);
+        if (keptFrom_.size() > lines) {
+            kept_.resize(keptFrom_[lines]);  // where the first line cleared kept its bytes
+            keptFrom_.resize(lines);
+        }
         widest_ = 0;
         checkFrom_ = -1;
     });
@@ -38,6 +43,7 @@ InfoList::InfoList(QWidget* parent) : QListWidget(parent) {
 
 void InfoList::Begin(std::string path) {
     clear();
+    emptyNote_.clear();
     path_ = std::move(path);
     holding_ = true;
 }
@@ -48,12 +54,34 @@ void InfoList::Append(const QString& text, const Spans& spans) {
         held_ << text;
         return;
     }
+    KeepBytes();
     Measure({text});
     addItem(text);
 }
 
+void InfoList::KeepBytes() {
+    if (keptFrom_.size() == spans_.size()) return;
+    std::string reason;
+    const std::unique_ptr<BinaryFile> file = BinaryFile::Open(path_, reason);
+    for (size_t line = keptFrom_.size(); line < spans_.size(); ++line) {
+        keptFrom_.push_back(kept_.size());
+        for (const Span& span : spans_[line]) kept_.push_back(ReadSpanBytes(span, file.get()));
+    }
+}
+
+void InfoList::SetEmptyNote(const QString& note) {
+    emptyNote_ = note;
+    viewport()->update();
+}
+
+void InfoList::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    PaintEmptyNote(*this, emptyNote_);
+}
+
 void InfoList::Flush() {
     if (held_.isEmpty()) return;
+    KeepBytes();
     Measure(held_);
     addItems(held_);
     held_.clear();
@@ -109,6 +137,7 @@ void InfoList::AppendCheck(const std::optional<check::Findings>& findings) {
         AddLine(lines[i], finding.spans, icons[size_t(finding.severity)]);
     }
     AddLine(lines.last(), kNoSpans, findings ? VerdictIcon(findings->GetVerdict()) : QIcon());
+    KeepBytes();
 }
 
 void InfoList::AddLine(const QString& text, const Spans& spans, const QIcon& icon) {
@@ -133,10 +162,18 @@ int InfoList::RowAbout(int64_t offset) const {
 }
 
 QString InfoList::TipOf(int row) const {
-    if (row < 0 || size_t(row) >= spans_.size() || spans_[size_t(row)].empty()) return {};
-    std::string reason;
-    const std::unique_ptr<BinaryFile> file = BinaryFile::Open(path_, reason);
-    return SpanTip(spans_[size_t(row)], file.get());
+    if (row < 0 || size_t(row) >= keptFrom_.size() || spans_[size_t(row)].empty()) return {};
+    return SpanTip(spans_[size_t(row)], &kept_[keptFrom_[size_t(row)]], EntryOf(row));
+}
+
+int64_t InfoList::EntryOf(int row) const {
+    // A directory entry is listed as a Tag line and the Type line after it.
+    auto pairAt = [this](int tag) {
+        if (tag < 0 || tag + 1 >= count()) return int64_t{-1};
+        return DirectoryEntryAt(item(tag)->text(), spans_[size_t(tag)], item(tag + 1)->text(), spans_[size_t(tag + 1)]);
+    };
+    const int64_t entry = pairAt(row);
+    return entry >= 0 ? entry : pairAt(row - 1);
 }
 
 QString InfoList::Copied(bool places) const {
@@ -178,6 +215,10 @@ void InfoList::keyPressEvent(QKeyEvent* event) {
         if (!tip.isEmpty()) QToolTip::showText(viewport()->mapToGlobal(line.bottomLeft()), tip, viewport(), line);
         return;
     }
+    // With no line selected, the cursor the view keeps on the first line is
+    // invisible: the first step down lands on that line, not below it.
+    if (event->key() == Qt::Key_Down && selectionModel()->selectedIndexes().isEmpty())
+        selectionModel()->clearCurrentIndex();
     QListWidget::keyPressEvent(event);
 }
 
