@@ -8,6 +8,7 @@
 #include "cli/hex_plan.h"
 #include "cli/html_page.h"
 #include "cli/html_text.h"
+#include "cli/page_assets.h"
 
 namespace quorvane::cli {
 namespace {
@@ -135,6 +136,24 @@ TEST(HexPlan, ColoursEachByteByItsRegionAndTheStrongestSpan) {
         {PageEvent::Type::Message, "Comment", "hi", Icon::None, {{7, 2}, {100, 5}}},
     };
     EXPECT_EQ(SpanMarks(events, 0, 10), ".iwww.bmm.");
+}
+
+// The window paints the bytes in the page's colours: both keep the same.
+TEST(PageModel, RegionColoursAreThePageStyles) {
+    const std::string_view style = kPageStyle;
+    const auto darkFrom = style.find("prefers-color-scheme: dark");
+    ASSERT_NE(darkFrom, std::string_view::npos);
+    const std::array<const char*, kRegionKinds> names = {"shown", "read", "skipped", "scanned", "unread"};
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string property = "--" + std::string(names[k]) + ": ";
+        const auto light = style.find(property), dark = style.find(property, darkFrom);
+        ASSERT_LT(light, darkFrom) << names[k];
+        ASSERT_NE(dark, std::string_view::npos) << names[k];
+        EXPECT_EQ(style.substr(light + property.size(), 7), kRegionLooks[k].light) << names[k];
+        EXPECT_EQ(style.substr(dark + property.size(), 7), kRegionLooks[k].dark) << names[k];
+    }
+    EXPECT_EQ(style.substr(style.find("--pick: ") + 8, 7), kPickLight);
+    EXPECT_EQ(style.substr(style.find("--pick: ", darkFrom) + 8, 7), kPickDark);
 }
 
 TEST(GroupDigits, GroupsByThrees) {

@@ -7,6 +7,13 @@
 //   burst FOLDER COUNT  CPU of the window while COUNT files are added to FOLDER
 //                       by another process, one every 10 ms as a copy of
 //                       photographs comes in, until it lists them all
+//   sweep FOLDER on|off 200 Downs from the first file, each until drawn, with
+//                       the folder checked in the background or not ("downs");
+//                       with it, from the window's start until every file has
+//                       its verdict ("swept")
+//   bytes FOLDER FILE   F3 on FILE's lines until the Bytes window has drawn
+//                       its first rows ("bytes"); then the peak resident
+//                       memory before F3 and after the map is in ("rss KB KB")
 // Only what every version of the window has is used, so the same program
 // times an older commit too.
 #include <QAbstractItemView>
@@ -14,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QAbstractScrollArea>
 #include <QProcess>
+#include <sys/resource.h>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -126,18 +135,81 @@ int Burst(const QByteArray& folder, int count) {
     return 0;
 }
 
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Every file of the list has a verdict, or none can come (no checks).
+bool AllMarked(QAbstractItemView& files) {
+    const QAbstractItemModel& entries = *files.model();
+    for (int row = entries.rowCount() - 1; row >= 0; --row)
+        if (entries.index(row, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty()) return false;
+    return true;
+}
+
+int Sweep(const QByteArray& folder, bool on) {
+    Silent prompter;
+    Clock opened;
+    Form1 form(folder, prompter);
+    // Invoked by name: a window without checks times the same Downs.
+    QMetaObject::invokeMethod(&form, "CheckFiles", Q_ARG(bool, on));
+    form.show();
+    auto* files = Control<QAbstractItemView>(form, "File1");
+    files->setFocus();
+    files->selectionModel()->setCurrentIndex(files->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    Settle(form);
+    Clock downs;
+    for (int i = 0; i < 200; ++i) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(files, &down);
+        Settle(form);
+    }
+    downs.Print("downs");
+    if (!on) return 0;
+    while (!AllMarked(*files) && opened.wall.elapsed() < 600000) Idle(200);
+    opened.Print("swept");
+    return AllMarked(*files) ? 0 : 1;
+}
+
+int Bytes(const QByteArray& folder, const QByteArray& file) {
+    Silent prompter;
+    Form1 form(folder, prompter);
+    form.show();
+    form.OpenPath(file);
+    Settle(form);
+    auto* lines = Control<QListWidget>(form, "Lst_Info");
+    lines->setFocus();
+    const long before = PeakRssKb();
+    Clock clock;
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(lines, &f3);
+    auto* view = Control<QAbstractScrollArea>(form, "HexView");
+    if (!view) return 1;
+    view->viewport()->repaint();
+    Settle(*view->window());
+    clock.Print("bytes");
+    Idle(3000);  // the map of the listing and the check comes in meanwhile
+    std::printf("rss %ld %ld\n", before, PeakRssKb());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: quorvane_window_bench start|move FOLDER FILE | burst FOLDER COUNT\n");
+        std::fprintf(stderr, "usage: quorvane_window_bench start|move|bytes FOLDER FILE | burst FOLDER COUNT | "
+                             "sweep FOLDER on|off\n");
         return 2;
     }
     const QByteArray folder = args[2].toLocal8Bit();
     if (args[1] == "start") return Start(folder, args[3].toLocal8Bit());
     if (args[1] == "move") return Move(folder, args[3].toLocal8Bit());
     if (args[1] == "burst") return Burst(folder, args[3].toInt());
+    if (args[1] == "sweep") return Sweep(folder, args[3] == "on");
+    if (args[1] == "bytes") return Bytes(folder, args[3].toLocal8Bit());
     return 2;
 }

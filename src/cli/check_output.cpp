@@ -8,23 +8,10 @@
 
 namespace quorvane::cli {
 
-std::string FindingPlace(const check::Finding& finding) {
-    if (finding.spans.empty()) return {};
-    std::string place = OffsetsColumn(finding.spans);
-    return place.substr(0, place.find(' '));
-}
-
 void WriteCheckPlain(std::ostream& out, const CheckResult& result) {
-    if (!result) {
-        out << "Verdict: not checked\n";
-        return;
-    }
-    for (const check::Finding& f : result->All()) {
-        out << check::SeverityName(f.severity) << ": " << check::IdName(f.id);
-        if (!f.spans.empty()) out << " at " << FindingPlace(f);
-        out << ": " << f.message << '\n';
-    }
-    out << "Verdict: " << check::VerdictName(result->GetVerdict()) << '\n';
+    if (result)
+        for (const check::Finding& f : result->All()) out << check::FindingLine(f) << '\n';
+    out << check::VerdictLine(result) << '\n';
 }
 
 void WriteCheckJson(std::ostream& out, const CheckResult& result) {

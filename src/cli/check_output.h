@@ -9,6 +9,7 @@
 
 #include "cli/summary.h"
 #include "shell/check.h"
+#include "shell/check_text.h"
 
 namespace quorvane::cli {
 
@@ -16,9 +17,7 @@ namespace quorvane::cli {
 // be opened, or no reader serves it).
 using CheckResult = std::optional<check::Findings>;
 
-// Where a finding is, as its plain line says it: "0x00001f00+4096" (the
-// primary span); empty when it has no bytes.
-std::string FindingPlace(const check::Finding& finding);
+using check::FindingPlace;
 
 // "error: truncated at 0x00001f00+4096: MESSAGE" a finding, then
 // "Verdict: broken".

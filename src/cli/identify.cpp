@@ -22,8 +22,7 @@ void AppendOr(JsonBuffer& out, std::string_view key, std::string_view text, bool
 
 void SayMismatch(const std::string& path, const ReaderChoice& choice, std::ostream& err) {
     if (!choice.Mismatch()) return;
-    err << "quorvane-info: " << path << ": the bytes are " << choice.content->format->name << ", the name says "
-        << FormatOfReader(choice.byName->name)->name << '\n';
+    err << "quorvane-info: " << path << ": " << MismatchText(choice) << '\n';
 }
 
 std::string ContentKeys(const ReaderChoice& choice) {

@@ -17,19 +17,27 @@ namespace quorvane::cli {
 
 inline constexpr int kRegionKinds = 5;
 
-// How the page shows each kind of region, in the order of RegionKind.
+// How the page shows each kind of region, in the order of RegionKind. The
+// colours are the page style's (a test holds them to it); the window's
+// Bytes window paints with them too.
 struct RegionLook {
     char code;             // one letter a byte in the page's data
     std::string_view gap;  // how an elided run of it reads: "1,024 bytes not read"
+    std::string_view light;  // background of its bytes, "#rrggbb", on a light page
+    std::string_view dark;   // and on a dark one
 };
 
 inline constexpr std::array<RegionLook, kRegionKinds> kRegionLooks = {{
-    {'s', "behind listed lines"},
-    {'r', "read, not listed"},
-    {'k', "skipped"},
-    {'c', "scanned for a marker"},
-    {'u', "not read"},
+    {'s', "behind listed lines", "#cfe3ff", "#1f3a5f"},
+    {'r', "read, not listed", "#d5f0dd", "#1f4430"},
+    {'k', "skipped", "#ffe9b8", "#4d3d14"},
+    {'c', "scanned for a marker", "#f3d6f2", "#4a2a4a"},
+    {'u', "not read", "#f1f2f4", "#22262b"},
 }};
+
+// The bytes of the line picked, light and dark.
+inline constexpr std::string_view kPickLight = "#ffd23f";
+inline constexpr std::string_view kPickDark = "#b38f00";
 
 constexpr const RegionLook& LookOf(RegionKind kind) { return kRegionLooks[static_cast<int>(kind)]; }
 

@@ -47,6 +47,36 @@ QList<QByteArray> PathArguments(const QList<QByteArray>& arguments) {
     return paths;
 }
 
+// An unknown option as it was typed: Qt's parser names it without its dashes.
+QString AsTyped(const QString& name, const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--")) break;
+        for (const QString& dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
+            const QString option = dashes + name;
+            if (argument == option || argument.startsWith(option + QLatin1Char('='))) return option;
+        }
+    }
+    return name;
+}
+
+QString UnknownOptions(const QStringList& names, const QStringList& arguments) {
+    QStringList typed;
+    for (const QString& name : names) typed << QLatin1Char('\'') + AsTyped(name, arguments) + QLatin1Char('\'');
+    return (typed.size() == 1 ? QStringLiteral("Unknown option ") : QStringLiteral("Unknown options: ")) +
+           typed.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+// Said after the parser's own help: what it cannot list itself.
+const QString kMoreHelp = QStringLiteral(
+    "\nA file name that begins with '-' goes after '--', which ends the options:\n"
+    "  quorvane -- -NAME.gif\n"
+    "\nQt's own options are taken as well, among them:\n"
+    "  -style STYLE         Draws the window in another style (fusion, windows).\n"
+    "  -platform PLATFORM   Opens it on another platform (xcb, wayland, offscreen).\n"
+    "  -display DISPLAY     Opens it on another X display.\n"
+    "  -reverse             Lays it out right to left.\n"
+    "  -stylesheet FILE     Applies a Qt style sheet.\n");
+
 }  // namespace
 
 QList<QByteArray> Arguments(int argc, char** argv) {
@@ -69,7 +99,11 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
                        "so photo.jpeg is read as JPEG and scan.tiff as TIFF."));
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption noCheck(
+        QStringLiteral("no-check"),
+        QStringLiteral("List each file's lines alone: do not check the files for what is wrong with them."));
     parser.addOption(byContent);
+    parser.addOption(noCheck);
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("Folder to open (default: the current folder); a file opens its folder and is inspected."),
@@ -78,10 +112,10 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
     QStringList text;
     for (const QByteArray& argument : arguments) text << QString::fromLocal8Bit(argument);
     const bool understood = parser.parse(text);
-    if (parser.isSet(help)) return Done(parser.helpText());
+    if (parser.isSet(help)) return Done(parser.helpText() + kMoreHelp);
     if (parser.isSet(version)) return Done(QStringLiteral("quorvane " QUORVANE_VERSION "\n"));
     if (!understood && !parser.unknownOptionNames().isEmpty())
-        return Fail(parser.errorText(), QStringLiteral(" (a file name that begins with '-' goes after '--': "
+        return Fail(UnknownOptions(parser.unknownOptionNames(), text), QStringLiteral(" (a file name that begins with '-' goes after '--': "
                                                        "quorvane -- -NAME; try --help)"));
     if (!understood) return Fail(parser.errorText());
     const QList<QByteArray> paths = PathArguments(arguments);
@@ -98,6 +132,7 @@ Request ReadCommandLine(const QList<QByteArray>& arguments, const QByteArray& cu
     request.startPath = start;
     request.startIsFolder = S_ISDIR(st.st_mode);
     request.byContent = parser.isSet(byContent);
+    request.check = !parser.isSet(noCheck);
     return request;
 }
 

@@ -14,6 +14,7 @@ struct Request {
     QByteArray startPath;  // a folder or a regular file, absolute, in the bytes it is named by on disk
     bool startIsFolder = false;
     bool byContent = false;  // --by-content: readers chosen by the files' bytes
+    bool check = true;       // --no-check: the lines alone, no findings
     int exitCode = -1;       // >= 0: nothing to open, end with this code
     QString output;          // for stdout (help, version)
     QString error;           // for stderr

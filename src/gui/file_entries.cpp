@@ -2,18 +2,31 @@
 #include "gui/file_entries.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "gui/check_marks.h"
 #include "gui/folder_reading.h"
 
 namespace quorvane::gui {
 
-FileEntries::FileEntries(QObject* parent) : QAbstractListModel(parent) {}
+FileEntries::FileEntries(QObject* parent)
+    : QAbstractListModel(parent),
+      warningsMark_(VerdictIcon(check::Verdict::Warnings)),
+      brokenMark_(VerdictIcon(check::Verdict::Broken)) {}
 
 void FileEntries::SetFolder(const QByteArray& folder) {
     beginResetModel();
+    if (folder != folder_) verdicts_.clear();
     folder_ = folder;
-    names_ = ReadFolder(folder).files;
+    FolderContents contents = ReadFolder(folder);
+    names_ = std::move(contents.files);
+    error_ = contents.error;
     endResetModel();
+}
+
+QString FileEntries::EmptyReason() const {
+    if (!names_.empty() || folder_.isEmpty()) return {};
+    return error_ ? QString::fromLocal8Bit(std::strerror(error_)) : tr("No files in this folder");
 }
 
 QByteArray FileEntries::Name(const QModelIndex& index) const {
@@ -27,10 +40,35 @@ QModelIndex FileEntries::Find(const QByteArray& name) const {
 
 int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
 
+void FileEntries::SetVerdict(const QByteArray& name, std::optional<check::Verdict> verdict) {
+    const QModelIndex entry = Find(name);
+    if (entry.isValid()) SetVerdict(entry.row(), name, verdict);
+}
+
+void FileEntries::SetVerdict(int row, const QByteArray& name, std::optional<check::Verdict> verdict) {
+    const QModelIndex entry = index(row);
+    if (Name(entry) != name) return SetVerdict(name, verdict);  // listed again since: found by its name
+    verdicts_.insert(name, verdict);
+    emit dataChanged(entry, entry, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+bool FileEntries::Checked(int row) const { return verdicts_.contains(Name(index(row))); }
+
 QVariant FileEntries::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    // The tooltip says the whole name that the list may show elided.
-    return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(ShownName(Name(index))) : QVariant();
+    const std::optional<check::Verdict> verdict = verdicts_.value(Name(index));
+    switch (role) {
+        case Qt::DisplayRole: return ShownName(Name(index));
+        // The tooltip says the whole name that the list may show elided, and the verdict.
+        case Qt::ToolTipRole:
+            return verdict ? ShownName(Name(index)) + QLatin1Char('\n') + VerdictWords(*verdict) : ShownName(Name(index));
+        case Qt::AccessibleDescriptionRole: return verdict ? VerdictWords(*verdict) : QString();
+        case Qt::DecorationRole:
+            if (verdict == check::Verdict::Warnings) return warningsMark_;
+            if (verdict == check::Verdict::Broken) return brokenMark_;
+            return {};
+        default: return {};
+    }
 }
 
 }  // namespace quorvane::gui

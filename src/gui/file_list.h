@@ -29,6 +29,8 @@ public:
     // The selected entry, or an invalid index when none is; and its name on disk.
     QModelIndex SelectedEntry() const;
     QByteArray SelectedName() const;
+    // Why the list is empty, as it says inside itself; "" when it is not.
+    QString EmptyNote() const;
 
 signals:
     void Click();
@@ -37,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Rested();

@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -60,7 +61,10 @@ QString Bytes(const QByteArray& path) { return QString::fromLatin1(path); }
 FolderContents ReadFolder(const QByteArray& folder) {
     FolderContents contents;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir) return contents;
+    if (!dir) {
+        contents.error = errno;
+        return contents;
+    }
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] == '.') continue;
@@ -73,7 +77,18 @@ FolderContents ReadFolder(const QByteArray& folder) {
     return contents;
 }
 
-QString ShownName(const QByteArray& name) { return QString::fromUtf8(name); }
+QString ShownName(const QByteArray& name) {
+    QString shown = QString::fromUtf8(name);
+    // A newline or another control code would break the row, or end it
+    // unseen: each is drawn as its symbol from Control Pictures (U+2400 on),
+    // a newline as the one for newline, ␤.
+    for (QChar& c : shown) {
+        if (c == QLatin1Char('\n')) c = QChar(char16_t(0x2424));
+        else if (c.unicode() < 0x20) c = QChar(char16_t(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7f) c = QChar(char16_t(0x2421));
+    }
+    return shown;
+}
 
 bool NameLess(const QByteArray& a, const QByteArray& b) {
     const int order = NameCollator().compare(ShownName(a), ShownName(b));

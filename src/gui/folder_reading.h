@@ -12,6 +12,7 @@ namespace quorvane::gui {
 struct FolderContents {
     std::vector<QByteArray> files;    // regular files and links to them
     std::vector<QByteArray> folders;  // folders and links to them
+    int error = 0;                    // errno when the folder cannot be read
 };
 
 // The entries of `folder` that do not start with a dot, each list in the
@@ -20,7 +21,7 @@ struct FolderContents {
 FolderContents ReadFolder(const QByteArray& folder);
 
 // A name as the lists show it: UTF-8, with a replacement character for bytes
-// that are not.
+// that are not, and control codes (a newline) as their visible symbols (␤).
 QString ShownName(const QByteArray& name);
 
 // The order of the lists: natural and blind to case ("img2" before "IMG10"),

@@ -158,6 +158,11 @@ QVariant FolderTree::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant FolderTree::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section != 0 || orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return tr("Directories");
+}
+
 bool FolderTree::hasChildren(const QModelIndex& parent) const {
     const Node* node = NodeOf(parent);
     return !node->listed || !node->children.empty();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusFrame>
@@ -11,14 +12,20 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <tuple>
 #include <sys/stat.h>
 
+#include "gui/accessible_roles.h"
+#include "gui/bytes_window.h"
+#include "gui/check_runner.h"
 #include "gui/command_button.h"
+#include "gui/file_entries.h"
 #include "gui/file_list.h"
 #include "gui/fit_style.h"
 #include "gui/folder_reading.h"
@@ -28,6 +35,7 @@
 #include "gui/info_list.h"
 #include "gui/layout.h"
 #include "gui/prompter.h"
+#include "gui/verdict_sweep.h"
 #include "shell/info_command.h"
 #include "shell/reader_choice.h"
 
@@ -48,9 +56,29 @@ std::string Std(const QByteArray& bytes) { return bytes.toStdString(); }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// A text begun with a capital, as a line of the list.
+QString Sentence(std::string_view text) {
+    QString sentence = FromUtf8(text);
+    if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+    return sentence;
+}
+
 mode_t KindOf(const QByteArray& path) {
     struct stat st {};
     return ::stat(path.constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// `folder` itself when it is one, else the nearest folder above it ("/" at last).
+QByteArray NearestFolder(QByteArray folder) {
+    while (folder != "/" && KindOf(folder) != S_IFDIR) folder = FolderOf(folder);
+    return folder;
+}
+
+// Why the lines of a file no reader serves stay empty, and what would help.
+QString NoReaderNote(bool byContent) {
+    return byContent ? Form1::tr("No reader serves this name, and the bytes are of no format Quorvane reads")
+                     : Form1::tr("No reader serves this name. Started as quorvane --by-content, Quorvane "
+                                 "reads each file by its bytes.");
 }
 
 // The path of the first file or folder dropped, in the bytes it has on disk
@@ -70,21 +98,6 @@ bool AcceptAsCopy(QDropEvent* event) {
     return true;
 }
 
-// Room kept for a folder's name however deep it lies, in average characters.
-constexpr int kNameRoom = 10;
-constexpr int kLeastIndentation = 3;
-
-// The number of levels the tree shows below `parent`, as deep as it is expanded.
-int LevelsShown(const QTreeView& tree, const QModelIndex& parent) {
-    int levels = 0;
-    const QAbstractItemModel& model = *tree.model();
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex child = model.index(row, 0, parent);
-        levels = std::max(levels, 1 + (tree.isExpanded(child) ? LevelsShown(tree, child) : 0));
-    }
-    return levels;
-}
-
 template <typename T>
 T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -95,8 +108,9 @@ T* Named(T* widget, const char* name) {
 
 Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),  // fixed: no maximize
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prompter_(prompter), state_(*this) {
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
     setAcceptDrops(true);
@@ -108,8 +122,10 @@ Form1::Form1(const QByteArray& startFolder, Prompter& prompter, QWidget* parent)
         setStyle(fitted);
         for (QWidget* control : findChildren<QWidget*>()) control->setStyle(fitted);
     }
-    fullIndentation_ = Dir1->indentation();
     SetAppearance();
+    // The designed size is the least; a larger window gives the room to the lists.
+    setMinimumSize(Pixels(kForm1).size());
+    resize(minimumSize());
     PlaceControls();
     OpenFolder(startFolder);
     File1->setFocus();
@@ -121,6 +137,8 @@ void Form1::CreateControls() {
     folders_ = new FolderTree(this);
     watch_ = new FolderWatch(this);
     connect(watch_, &FolderWatch::Changed, this, &Form1::FolderChanged);
+    checks_ = new CheckRunner(this);
+    connect(checks_, &CheckRunner::Checked, this, &Form1::ShowCheck);
 
     Frame1 = Named(new QFrame(this), "Frame1");
     Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -129,17 +147,16 @@ void Form1::CreateControls() {
     Dir1->setModel(folders_);
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
-    // Every row as wide as the tree, its name elided in the middle and whole
-    // in its tooltip: deep down, the rows above still show their names.
-    Dir1->header()->setStretchLastSection(true);
-    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Dir1->setTextElideMode(Qt::ElideMiddle);
+    // Every name whole, however deep: the tree is as wide as its widest row
+    // (folders added later included) and scrolls sideways to the current one.
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::Dir1_Change);
-    connect(Dir1, &QTreeView::expanded, this, &Form1::FitIndentation);
-    connect(Dir1, &QTreeView::collapsed, this, &Form1::FitIndentation);
 
     File1 = Named(new FileList(Frame1), "File1");
     connect(File1, &FileList::Click, this, &Form1::Cmd_Info_Click);
+    sweep_ = new VerdictSweep(*File1, *qobject_cast<FileEntries*>(File1->model()), this);
 
     Label1[0] = Named(new QLabel(tr("&Directories"), Frame1), "Label1_0");
     Label1[0]->setBuddy(Dir1);
@@ -176,6 +193,10 @@ void Form1::CreateControls() {
         focusFrame->setWidget(list ? now : nullptr);
     });
 
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, &Form1::OpenBytes);
+    connect(Lst_Info, &QListWidget::itemDoubleClicked, this, &Form1::OpenBytes);
+    connect(Lst_Info, &QListWidget::currentRowChanged, this, &Form1::ShowLineBytes);
+
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] { CopyLines(false); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this), &QShortcut::activated, this,
             [this] { CopyLines(true); });
@@ -205,6 +226,7 @@ void Form1::SetAppearance() {
     // Folder icons as high as a line of text, as a directory list box draws them.
     const int iconSide = QFontMetrics(font).height();
     Dir1->setIconSize(QSize(iconSide, iconSide));
+    File1->setIconSize(QSize(iconSide, iconSide));  // verdict marks, rows kept as high as the text
 
     // The window, labels and lists sit on the colour of light 3D elements.
     // Only these roles are set: every other colour stays the one the platform
@@ -221,30 +243,39 @@ void Form1::SetAppearance() {
     setAutoFillBackground(true);
 }
 
-void Form1::PlaceControls() {
+QRect Form1::Pixels(const TwipRect& r) const {
     const qreal xScale = fit_ * logicalDpiX() / qreal(kTwipsPerInch);
     const qreal yScale = fit_ * logicalDpiY() / qreal(kTwipsPerInch);
-    auto pixels = [&](const TwipRect& r) {
-        return QRect(qRound(r.left * xScale), qRound(r.top * yScale), qRound(r.width * xScale),
-                     qRound(r.height * yScale));
-    };
+    return QRect(qRound(r.left * xScale), qRound(r.top * yScale), qRound(r.width * xScale), qRound(r.height * yScale));
+}
+
+// At the designed size exactly the designed layout. Room beyond it goes to
+// the lists: all of it to the info list; the height shared by the two lists
+// on the left, the buttons staying at the bottom.
+void Form1::PlaceControls() {
     // Right to left (-reverse, or such a language), the layout is mirrored as Qt mirrors its own.
     auto place = [&](QWidget* control, const QRect& r) {
         control->setGeometry(QStyle::visualRect(layoutDirection(), control->parentWidget()->rect(), r));
     };
-    setFixedSize(pixels(kForm1).size());
-    place(Frame1, pixels(kFrame1));
-    place(Dir1, pixels(kDir1));
-    place(File1, pixels(kFile1));
-    place(Cmd_Info, pixels(kCmdInfo));
-    place(Cmd_Exit, pixels(kCmdExit));
-    place(Lst_Info, pixels(kLstInfo));
+    const QSize room = (size() - minimumSize()).expandedTo(QSize(0, 0));
+    const int half = room.height() / 2;
+    place(Frame1, Pixels(kFrame1).adjusted(0, 0, 0, room.height()));
+    place(Dir1, Pixels(kDir1).adjusted(0, 0, 0, half));
+    place(File1, Pixels(kFile1).adjusted(0, half, 0, room.height()));
+    place(Cmd_Info, Pixels(kCmdInfo).translated(0, room.height()));
+    place(Cmd_Exit, Pixels(kCmdExit).translated(0, room.height()));
+    place(Lst_Info, Pixels(kLstInfo).adjusted(0, 0, room.width(), room.height()));
     // A label may grow to its caption: a wider font than MS Sans Serif must not clip it.
-    for (auto [label, twips] : {std::pair{Label1[0], kLabelDirectories}, std::pair{Label1[1], kLabelFiles}}) {
-        QRect r = pixels(twips);
+    for (auto [label, twips, down] : {std::tuple{Label1[0], kLabelDirectories, 0}, std::tuple{Label1[1], kLabelFiles, half}}) {
+        QRect r = Pixels(twips).translated(0, down);
         r.setWidth(std::max(r.width(), label->sizeHint().width()));
         place(label, r);
     }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceControls();
 }
 
 bool Form1::OpenPath(const QByteArray& path) {
@@ -270,16 +301,18 @@ void Form1::OpenFolder(const QByteArray& folder) {
 
 void Form1::ShowCurrentFolder() {
     Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);  // also expands every folder above it
-    FitIndentation();
+    ScrollAcrossToCurrent();
 }
 
-// The deeper the tree is open, the less each level is indented, so that
-// every row keeps room for its name.
-void Form1::FitIndentation() {
-    const int levels = std::max(1, LevelsShown(*Dir1, {}));
-    const int room = Dir1->viewport()->width() - Dir1->iconSize().width() -
-                     kNameRoom * Dir1->fontMetrics().averageCharWidth();
-    Dir1->setIndentation(std::clamp(room / levels, std::min(kLeastIndentation, fullIndentation_), fullIndentation_));
+// The tree scrolls back to its left edge whenever it brings a row into
+// view: sideways to the current folder when its name is not whole in view,
+// its row shown from the level above, so the arrow that leads to it shows too.
+void Form1::ScrollAcrossToCurrent() {
+    const QModelIndex current = Dir1->currentIndex();
+    const QRect row = Dir1->visualRect(current);
+    if (row.left() >= 0 && row.left() + Dir1->sizeHintForIndex(current).width() <= Dir1->viewport()->width()) return;
+    QScrollBar* across = Dir1->horizontalScrollBar();
+    across->setValue(across->value() + row.left() - Dir1->indentation());
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -304,14 +337,32 @@ void Form1::paintEvent(QPaintEvent* event) {
 
 void Form1::Dir1_Change(const QModelIndex& current) {
     if (!current.isValid()) return;
+    lost_.clear();  // another folder chosen: the one deleted is no longer waited for
     folder_ = folders_->Path(current);
     File1->SetFolder(folder_);
+    sweep_->Restart();
     Dir1->expand(current);
+    ScrollAcrossToCurrent();
     watch_->Watch(folder_);
 }
 
 void Form1::FolderChanged() {
+    if (!lost_.isEmpty() && KindOf(lost_) == S_IFDIR) {  // made again: back into it
+        OpenFolder(lost_);
+        return;
+    }
+    if (KindOf(folder_) != S_IFDIR) {
+        // Deleted or moved away: the nearest folder above it that is left
+        // is shown (and watched, so the folder is followed if it comes back).
+        const QByteArray gone = lost_.isEmpty() ? folder_ : lost_;
+        OpenFolder(NearestFolder(folder_));
+        folders_->Refresh(Dir1->currentIndex());
+        lost_ = gone;
+        return;
+    }
+    watch_->Watch(folder_);  // one removed and made again under its name is another folder to inotify
     File1->Refresh();
+    sweep_->Restart();
     folders_->Refresh(Dir1->currentIndex());
 }
 
@@ -326,21 +377,98 @@ void Form1::Cmd_Info_Click() {
 
 void Form1::Inspect(const QByteArray& name) {
     BusyCursor busy;
+    boxesOfFile_ = 0;
+    listingMessages_ = false;
     const std::string path = FormFilePath(Std(folder_), Std(name));
+    checks_->Drop();  // the last file's findings, should they come now, are not this one's
+    listedMap_.reset();
     Lst_Info->Begin(path);
     Lst_Info->show();
-    if (byContent_)
-        InspectWith(state_, path, ChooseReader(path, true, false).chosen);
-    else
-        InspectPath(state_, path);
+    if (BytesShown()) bytes_->ShowFile(path);
+    const ReaderChoice choice = ChooseReader(path, byContent_, false);
+    if (!choice.chosen) Lst_Info->SetEmptyNote(NoReaderNote(byContent_));
+    // The bytes chose against the name: said first, as quorvane-info says it.
+    if (const std::string mismatch = MismatchText(choice); !mismatch.empty())
+        Lst_Info->Append(Sentence(mismatch), {});
+    listedReader_ = choice.chosen;
+    InspectWith(state_, path, listedReader_);
     Lst_Info->End();
+    if (listedReader_ && (checking_ || BytesShown())) checks_->Start(path, *listedReader_, checking_);
+}
+
+void Form1::ShowCheck(const std::shared_ptr<const CheckOutcome>& outcome) {
+    listedMap_ = outcome;
+    if (bytes_) bytes_->SetMap(outcome);
+    if (!outcome->checked) return;
+    Lst_Info->AppendCheck(outcome->findings);
+    sweep_->Found(QByteArray::fromStdString(outcome->path),
+                  outcome->findings ? std::optional(outcome->findings->GetVerdict()) : std::nullopt);
+}
+
+bool Form1::BytesShown() const { return bytes_ && bytes_->isVisible(); }
+
+void Form1::OpenBytes() {
+    if (Lst_Info->isHidden()) {
+        prompter_.Beep();  // no file listed yet
+        return;
+    }
+    if (!bytes_) {
+        bytes_ = new BytesWindow(this);
+        connect(bytes_, &BytesWindow::ByteClicked, this, &Form1::PickLineAbout);
+    }
+    bytes_->ShowFile(Lst_Info->Path());
+    if (listedMap_)
+        bytes_->SetMap(listedMap_);
+    else if (listedReader_ && !checking_)  // with checks, the map comes with them
+        checks_->Start(Lst_Info->Path(), *listedReader_, false);
+    bytes_->ShowBeside(*this);
+    ShowLineBytes(Lst_Info->currentRow());
+}
+
+void Form1::ShowLineBytes(int row) {
+    if (BytesShown()) bytes_->SetLit(Lst_Info->SpansOf(row));
+}
+
+void Form1::PickLineAbout(qint64 offset) {
+    const int row = Lst_Info->RowAbout(offset);
+    if (row < 0) return;
+    Lst_Info->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    Lst_Info->scrollToItem(Lst_Info->item(row));
+}
+
+void Form1::ReadByContent(bool on) {
+    byContent_ = on;
+    sweep_->ReadByContent(on);
+}
+
+void Form1::CheckFiles(bool on) {
+    checking_ = on;
+    sweep_->SetOn(on);
 }
 
 void Form1::AppendLine(const Line& line) { Lst_Info->Append(FromUtf8(line.Text()), line.spans); }
 
-void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans&) {
+void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title, const Spans& spans) {
+    const QString shown = FromUtf8(ShownText(text));
+    if (listingMessages_) {
+        // As a line: the title, then the message on one line.
+        Lst_Info->Append(FromUtf8(title) + QStringLiteral("\t: ") + QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), spans);
+        return;
+    }
+    if (!isVisible()) return;  // closed while a box waited: no more boxes over nothing
     Lst_Info->Flush();  // the lines before the box are in view while it waits
-    prompter_.ShowMessage(this, FromUtf8(ShownText(text)), icon, FromUtf8(title));
+    // A file with hundreds of comments would hold the person in a box after
+    // box: from the second on, one answer lists the rest in the list.
+    if (++boxesOfFile_ == 1)
+        prompter_.ShowMessage(this, shown, icon, FromUtf8(title));
+    else
+        listingMessages_ = prompter_.ShowMessageOfMany(this, shown, icon, FromUtf8(title));
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // A box that waits goes with the window (and no other follows it).
+    for (QDialog* box : findChildren<QDialog*>()) box->reject();
+    QWidget::closeEvent(event);
 }
 
 void Form1::CopyLines(bool places) const {

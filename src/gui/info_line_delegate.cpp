@@ -30,6 +30,11 @@ QTextOption InfoLineTextOption(const QFont& font) {
 
 QString ShownLine(const QString& text) { return text.left(text.indexOf(QChar(0))); }
 
+int InfoLineIconRoom(const QFont& font) {
+    const int side = QFontMetrics(font).height();
+    return side + side / 3;
+}
+
 qreal InfoLineWidth(const QString& text, const QFont& font) { return InfoLineWidth(text, font, InfoLineTextOption(font)); }
 
 qreal InfoLineWidth(const QString& text, const QFont& font, const QTextOption& option) {
@@ -61,6 +66,12 @@ void InfoLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     initStyleOption(&opt, index);
     const QString text = ShownLine(opt.text);
     opt.text.clear();
+    const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
+    if (icon) {  // as high as the text, in the room InfoLineIconRoom keeps
+        const int side = QFontMetrics(opt.font).height();
+        opt.decorationSize = QSize(side, side);
+        opt.decorationAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
     // The style draws background, selection and focus; the text is ours.
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
@@ -69,7 +80,8 @@ void InfoLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(GroupOf(opt), role));
-    painter->drawText(QRectF(opt.rect).adjusted(margin, 0, -margin, 0), text, InfoLineTextOption(opt.font));
+    const int lead = icon ? InfoLineIconRoom(opt.font) : 0;
+    painter->drawText(QRectF(opt.rect).adjusted(margin + lead, 0, -margin, 0), text, InfoLineTextOption(opt.font));
     painter->restore();
 }
 

@@ -20,6 +20,9 @@ qreal TabStopDistance(const QFont& font);
 QTextOption InfoLineTextOption(const QFont& font);
 // The part of a line the list shows: everything before its first code 0.
 QString ShownLine(const QString& text);
+// The room an icon takes before a line's text (a finding's severity): an
+// icon as high as the text, and a gap.
+int InfoLineIconRoom(const QFont& font);
 // Width of the shown part, TABs expanded.
 qreal InfoLineWidth(const QString& text, const QFont& font);
 // The same with the option of InfoLineTextOption(font) worked out once, for many lines.

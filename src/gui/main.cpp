@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     const QByteArray& start = request.startPath;
     Form1 window(request.startIsFolder ? start : FolderOf(start), prompter);
     window.ReadByContent(request.byContent);
+    window.CheckFiles(request.check);
     if (!request.startIsFolder) window.OpenPathWhenShown(start);  // a file named at start is inspected at once
     window.show();
     return app.exec();

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/accessible_roles.h"
+
 namespace quorvane::gui {
 
 namespace {
@@ -37,9 +39,22 @@ QStyle::StandardPixmap PixmapOf(QMessageBox::Icon icon) {
     return QStyle::SP_CustomBase;
 }
 
+// What a screen reader calls the icon: what kind of message it marks.
+QString IconName(QMessageBox::Icon icon) {
+    switch (icon) {
+        case QMessageBox::Information: return QObject::tr("Information");
+        case QMessageBox::Warning: return QObject::tr("Warning");
+        case QMessageBox::Critical: return QObject::tr("Error");
+        case QMessageBox::Question: return QObject::tr("Question");
+        case QMessageBox::NoIcon: break;
+    }
+    return {};
+}
+
 QLabel* IconLabel(QMessageBox::Icon icon, QWidget* parent) {
     auto* label = new QLabel(parent);
     if (icon == QMessageBox::NoIcon) return label;
+    label->setAccessibleName(IconName(icon));
     const int size = parent->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, parent);
     label->setPixmap(parent->style()->standardIcon(PixmapOf(icon), nullptr, parent).pixmap(size));
     label->setAlignment(Qt::AlignTop);
@@ -57,6 +72,7 @@ int TitleWidth(const QString& title, const QFont& font) {
 
 MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent)
     : QDialog(parent), icon_(icon), text_(new QTextEdit(this)) {
+    InstallAccessibleRoles();
     setWindowTitle(title);
     setModal(true);
 
@@ -69,12 +85,13 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QStri
     text_->viewport()->setAutoFillBackground(false);
     text_->document()->setDocumentMargin(0);
     text_->setTabChangesFocus(true);
+    text_->setAccessibleName(tr("Message"));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
-    ok_ = buttons->button(QDialogButtonBox::Ok);
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons_->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+    ok_ = buttons_->button(QDialogButtonBox::Ok);
     ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     // The text beside its icon, both at the top; a box widened for its title
     // takes the room after the text.
@@ -84,13 +101,20 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& title, const QStri
     row->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
-    column->addWidget(buttons);
+    column->addWidget(buttons_);
     SizeText();
     ok_->setFocus();
     // Ctrl+C anywhere in the box but on a selection (which the text copies
     // itself) copies the whole text, as message boxes do.
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
             [this] { QApplication::clipboard()->setText(Text()); });
+}
+
+void MessageBox::OfferToListTheRest() {
+    QPushButton* rest = buttons_->addButton(tr("&List the Rest"), QDialogButtonBox::ActionRole);
+    rest->setAccessibleDescription(tr("Show no more boxes: list the rest of this file's messages with its lines"));
+    connect(rest, &QPushButton::clicked, this, [this] { done(kListTheRest); });
+    SizeText();
 }
 
 QString MessageBox::Text() const { return text_->toPlainText(); }

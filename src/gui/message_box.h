@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMessageBox>
 
+class QDialogButtonBox;
 class QTextEdit;
 
 namespace quorvane::gui {
@@ -17,6 +18,12 @@ class MessageBox : public QDialog {
     Q_OBJECT
 public:
     MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
+
+    // What exec() returns when the person chose to list the rest of the
+    // file's messages in the window instead of seeing more boxes.
+    static constexpr int kListTheRest = 2;
+    // Adds the button that chooses so.
+    void OfferToListTheRest();
 
     QMessageBox::Icon Icon() const { return icon_; }
     QString Text() const;
@@ -29,6 +36,7 @@ private:
     QMessageBox::Icon icon_;
     QTextEdit* text_;
     QPushButton* ok_;
+    QDialogButtonBox* buttons_;
 };
 
 // The width a box needs to show `title` whole beside the window manager's

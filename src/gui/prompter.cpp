@@ -26,4 +26,10 @@ void Prompter::ShowMessage(QWidget* parent, const QString& text, Icon icon, cons
     box.exec();
 }
 
+bool Prompter::ShowMessageOfMany(QWidget* parent, const QString& text, Icon icon, const QString& title) {
+    MessageBox box(BoxIcon(icon), title, text, parent);
+    box.OfferToListTheRest();
+    return box.exec() != QDialog::Accepted;
+}
+
 }  // namespace quorvane::gui

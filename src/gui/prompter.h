@@ -17,6 +17,11 @@ public:
     virtual void Beep();
     // A modal box with one OK button; returns once the user has pressed it.
     virtual void ShowMessage(QWidget* parent, const QString& text, Icon icon, const QString& title);
+    // The same box for a file that has shown one already, which also offers
+    // to list the rest of the file's messages in the window instead; true
+    // when that was chosen, or the box was closed or escaped from (one
+    // keystroke ends a file's run of boxes).
+    virtual bool ShowMessageOfMany(QWidget* parent, const QString& text, Icon icon, const QString& title);
 };
 
 }  // namespace quorvane::gui

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/format.h"
+#include "shell/no_output.h"
 #include "shell/recognise.h"
 
 namespace quorvane::check {
@@ -53,13 +54,6 @@ bool LooksLikeText(std::span<const uint8_t> bytes) {
     }
     return !bytes.empty();
 }
-
-// The check says what it finds as findings; its reads show nothing.
-class NoOutput : public Sink {
-public:
-    void AppendLine(const Line&) override {}
-    void ShowMessage(std::string_view, Icon, std::string_view, const Spans&) override {}
-};
 
 }  // namespace
 

@@ -16,4 +16,10 @@ ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognis
     return choice;
 }
 
+std::string MismatchText(const ReaderChoice& choice) {
+    if (!choice.Mismatch()) return {};
+    return "the bytes are " + std::string(choice.content->format->name) + ", the name says " +
+           std::string(FormatOfReader(choice.byName->name)->name);
+}
+
 }  // namespace quorvane

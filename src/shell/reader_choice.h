@@ -32,4 +32,8 @@ struct ReaderChoice {
 // reading the bytes (the plain listing by name).
 ReaderChoice ChooseReader(const std::string& path, bool byContent, bool recognise);
 
+// "the bytes are GIF, the name says Windows bitmap" when the bytes chose
+// against the name; "" otherwise.
+std::string MismatchText(const ReaderChoice& choice);
+
 }  // namespace quorvane

@@ -85,13 +85,30 @@ private Q_SLOTS:
         QTest::newRow("symlink loop") << QList<QByteArray>{"loop.bmp"} << 2 << ""
                                       << "quorvane: loop.bmp: Too many levels of symbolic links\n";
         QTest::newRow("two paths") << QList<QByteArray>{"pictures", "pictures"} << 2 << "" << "one folder or file at most";
-        QTest::newRow("unknown option") << QList<QByteArray>{"--frobnicate"} << 2 << "" << "frobnicate";
+        // Each unknown option is named as it was typed, dashes and all.
+        QTest::newRow("unknown option") << QList<QByteArray>{"--frobnicate"} << 2 << "" << "Unknown option '--frobnicate'.";
+        QTest::newRow("unknown option with a value") << QList<QByteArray>{"--depth=3"} << 2 << ""
+                                                     << "Unknown option '--depth'.";
+        QTest::newRow("unknown options") << QList<QByteArray>{"-x", "--why"} << 2 << ""
+                                         << "Unknown options: '-x', '--why'.";
+        // Help names what its list of options cannot: '--' and Qt's own options.
+        QTest::newRow("help names --") << QList<QByteArray>{"--help"} << 0 << "quorvane -- -NAME.gif" << "";
+        QTest::newRow("help names Qt's options") << QList<QByteArray>{"--help"} << 0 << "-platform PLATFORM" << "";
         QTest::newRow("device") << QList<QByteArray>{"/dev/null"} << 2 << "" << "Not a folder or regular file";
         // Not -h with more letters: a file name taken for an option, and how to give it.
         QTest::newRow("dash name") << QList<QByteArray>{"-hello.gif"} << 2 << ""
-                                   << "Unknown option 'hello.gif'. (a file name that begins with '-' goes after '--'";
-        QTest::newRow("dash name, short") << QList<QByteArray>{"-hv"} << 2 << "" << "Unknown option 'hv'";
+                                   << "Unknown option '-hello.gif'. (a file name that begins with '-' goes after '--'";
+        QTest::newRow("dash name, short") << QList<QByteArray>{"-hv"} << 2 << "" << "Unknown option '-hv'.";
         QTest::newRow("short help") << QList<QByteArray>{"-h"} << 0 << "--by-content" << "";
+        QTest::newRow("help names --no-check") << QList<QByteArray>{"--help"} << 0 << "--no-check" << "";
+    }
+
+    void noCheckIsRead() {
+        QVERIFY(ReadCommandLine(Given({"pictures"}), Here()).check);
+        const Request request = ReadCommandLine(Given({"--no-check", "pictures"}), Here());
+        QCOMPARE(request.exitCode, -1);
+        QVERIFY(!request.check);
+        QCOMPARE(request.startPath, Here() + "/pictures");
     }
 
     void byContentIsRead() {

@@ -31,6 +31,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "gui/file_entries.h"
 #include "gui/file_list.h"
 #include "gui/folder_reading.h"
 #include "gui/folder_tree.h"
@@ -40,6 +41,7 @@
 #include "gui/layout.h"
 #include "gui/message_box.h"
 #include "gui/prompter.h"
+#include "shell/reader_choice.h"
 
 using namespace quorvane;
 using namespace quorvane::gui;
@@ -53,6 +55,7 @@ struct Box {
     bool busy;  // the busy pointer was up while the box waited
     bool overShownWindow = false;
     int linesInView = -1;  // in the window's list while the box waited
+    bool offeredTheRest = false;  // the box offered to list the rest of the file's messages
 };
 
 class FakePrompter : public Prompter {
@@ -63,6 +66,13 @@ public:
     void ShowMessage(QWidget* parent, const QString& text, Icon icon, const QString& title) override {
         const auto* lines = parent ? parent->findChild<QListWidget*>(QStringLiteral("Lst_Info")) : nullptr;
         boxes.append({text, icon, title, BusyCursorShown(), parent && parent->isVisible(), lines ? lines->count() : -1});
+    }
+    // Answered with "list the rest" at box number `listTheRestAt` (from 1), OK before it.
+    int listTheRestAt = 0;
+    bool ShowMessageOfMany(QWidget* parent, const QString& text, Icon icon, const QString& title) override {
+        ShowMessage(parent, text, icon, title);
+        boxes.last().offeredTheRest = true;
+        return boxes.size() == listTheRestAt;
     }
     static bool BusyCursorShown() {
         const QCursor* cursor = QApplication::overrideCursor();
@@ -87,6 +97,17 @@ QByteArray JpegWithComment(const QByteArray& comment) {
     const QByteArray jfif("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x02\x00\x00\x01\x00\x01\x00\x00", 20);
     const int length = int(comment.size()) + 2;
     return jfif + "\xff\xfe" + char(length >> 8) + char(length & 0xFF) + comment + "\xff\xd9";
+}
+
+// A JFIF file with a comment segment for each of `comments`.
+QByteArray JpegWithComments(const QList<QByteArray>& comments) {
+    QByteArray jpeg = JpegWithComment(comments.first());
+    jpeg.chop(2);  // the end of image goes after the rest
+    for (const QByteArray& comment : comments.mid(1)) {
+        const int length = int(comment.size()) + 2;
+        jpeg += "\xff\xfe" + QByteArray(1, char(length >> 8)) + char(length & 0xFF) + comment;
+    }
+    return jpeg + "\xff\xd9";
 }
 
 // The files the process holds open, by the paths they were opened by.
@@ -165,6 +186,7 @@ T* Control(QWidget& form, const char* name) {
 struct Window {
     explicit Window(const QString& folder) : Window(Bytes(folder)) {}
     explicit Window(const QByteArray& folder) : form(folder, prompter) {
+        form.CheckFiles(false);  // the listing alone: check_test.cpp tests the check
         form.show();
         if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
     }
@@ -224,13 +246,13 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<InfoLineDelegate*>(w.Lst_Info()->itemDelegate()));
         QVERIFY(!w.File1()->SelectedEntry().isValid());
         QCOMPARE(w.form.windowTitle(), QStringLiteral(QUORVANE_HOMEPAGE " -> Quorvane"));
-        // 11940 x 9285 twips at the screen's logical dpi, and the size is fixed.
+        // 11940 x 9285 twips at the screen's logical dpi, and never smaller.
         const QSize expected(qRound(11940 * w.form.logicalDpiX() / 1440.0),
                              qRound(9285 * w.form.logicalDpiY() / 1440.0));
         QCOMPARE(w.form.size(), expected);
         QCOMPARE(w.form.minimumSize(), expected);
-        QCOMPARE(w.form.maximumSize(), expected);
-        QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));  // a fixed window cannot grow
+        QVERIFY(w.form.maximumSize().width() > 4 * expected.width());  // it may grow (see windowGrowsIntoItsLists)
+        QVERIFY(w.form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
@@ -672,38 +694,55 @@ private Q_SLOTS:
         QVERIFY(across->value() < scrolled);
     }
 
+    // However deep, every folder's name is whole, none elided: the tree
+    // scrolls sideways to the current folder instead.
+    void deepFolderKeepsItsNameInViewAndEveryRowSaysItsPath_data() {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("8 long names") << 8 << "level %1 of a deep tree";
+        QTest::newRow("45 levels") << 45 << "level%1folder";
+    }
+
     void deepFolderKeepsItsNameInViewAndEveryRowSaysItsPath() {
+        QFETCH(int, levels);
+        QFETCH(QString, name);
         QString deep = dir_->path();
-        for (int level = 0; level < 8; ++level) deep += QStringLiteral("/level %1 of a deep tree").arg(level);
-        QVERIFY(QDir().mkpath(deep));
+        for (int level = 0; level < levels; ++level) {
+            QVERIFY(QDir(deep).mkdir(name.arg(level) + " sibling"));  // names that elided alike
+            deep += "/" + name.arg(level);
+            QVERIFY(QDir().mkpath(deep));
+        }
         Window w(deep);
-        const QModelIndex current = w.Dir1()->currentIndex();
+        QTreeView* tree = w.Dir1();
+        const QModelIndex current = tree->currentIndex();
         QVERIFY(current.isValid());
-        QVERIFY(current.row() >= 0 && w.Dir1()->visualRect(current).bottom() < w.Dir1()->viewport()->height());
-        // Nothing scrolls across: every row, from "/" down to the deepest, starts
-        // in view and has room for a few letters of its name beside its icon.
-        QCOMPARE(w.Dir1()->horizontalScrollBar()->maximum(), 0);
-        const int room = w.Dir1()->iconSize().width() + 4 * w.Dir1()->fontMetrics().averageCharWidth();
-        auto rowsShowNames = [&] {
-            for (QModelIndex i = current; i.isValid(); i = i.parent()) {
-                const QRect row = w.Dir1()->visualRect(i);
-                if (row.left() < 0 || row.right() > w.Dir1()->viewport()->width() || row.width() < room) return false;
-            }
-            return true;
+        // Each row is as wide as its whole name, and the current one is in view.
+        auto whole = [&](const QModelIndex& i) { return tree->visualRect(i).width() >= tree->sizeHintForIndex(i).width(); };
+        auto inView = [&] {
+            const QRect row = tree->visualRect(current);
+            return row.top() >= 0 && row.bottom() < tree->viewport()->height() && row.left() >= 0 &&
+                   row.left() + tree->sizeHintForIndex(current).width() <= tree->viewport()->width();
         };
-        QVERIFY(rowsShowNames());
+        QTRY_VERIFY(inView());
+        for (QModelIndex i = current; i.isValid(); i = i.parent()) QVERIFY2(whole(i), qPrintable(i.data().toString()));
         for (QModelIndex i = current; i.isValid(); i = i.parent())
             QCOMPARE(i.data(Qt::ToolTipRole).toString(), QString::fromUtf8(w.Folders()->Path(i)));
         QCOMPARE(current.data(Qt::ToolTipRole).toString(), deep);
         // Moving up and down by the keys keeps it so, and an empty folder entered loses its arrow.
-        w.Dir1()->setFocus();
-        QTest::keyClick(w.Dir1(), Qt::Key_Up);
-        QTest::keyClick(w.Dir1(), Qt::Key_Down);
-        QCOMPARE(w.Dir1()->currentIndex(), current);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Up);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentIndex(), current);
         QCOMPARE(w.form.Folder(), Bytes(deep));
-        QVERIFY(rowsShowNames());
-        QCOMPARE(w.Dir1()->horizontalScrollBar()->value(), 0);
+        QVERIFY(inView());
         QVERIFY(!w.Folders()->hasChildren(current));
+        // A subfolder made from outside, with a longer name, is whole too.
+        QVERIFY(QDir(deep).mkdir(QString(3, QLatin1Char('w')) + name.arg(levels) + name.arg(levels)));
+        QTRY_COMPARE(w.Folders()->rowCount(current), 1);
+        const QModelIndex made = w.Folders()->index(0, 0, current);
+        tree->scrollTo(made);
+        QTRY_VERIFY2(whole(made), qPrintable(QStringLiteral("%1 < %2").arg(tree->visualRect(made).width())
+                                                 .arg(tree->sizeHintForIndex(made).width())));
     }
 
     void darkThemeLinesReadWellWithOrWithoutFocus() {
@@ -776,8 +815,61 @@ private Q_SLOTS:
         QVERIFY(lines->TipOf(0).startsWith("value at 0x00000000+2: 42 4d"));
         QVERIFY(!OpenFiles().contains(Path("a.bmp")));
         QVERIFY(QFile::remove(Path("a.bmp")));
-        QVERIFY(lines->TipOf(0).endsWith("(the file cannot be read now)"));
+        QVERIFY(lines->TipOf(0).startsWith("value at 0x00000000+2: 42 4d"));  // as listed
         for (const QString& open : OpenFiles()) QVERIFY2(!open.contains("a.bmp"), qPrintable(open));
+    }
+
+    // A tooltip shows the bytes the line was listed from, whatever the file
+    // holds by the time it is read: it never contradicts its line.
+    void tooltipBytesAreTheListedOnes_data() {
+        QTest::addColumn<QByteArray>("later");
+        QTest::newRow("rewritten") << Bmp(200);
+        QTest::newRow("cut short") << Bmp(3).left(4);
+        QTest::newRow("deleted") << QByteArray();
+    }
+
+    void tooltipBytesAreTheListedOnes() {
+        QFETCH(QByteArray, later);
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        const QString width = QString::fromUtf8("value at 0x00000012+4: 03 00 00 00  \u00b7\u00b7\u00b7\u00b7");
+        QCOMPARE(lines->TipOf(6), width);
+        if (later.isEmpty())
+            QVERIFY(QFile::remove(Path("a.bmp")));
+        else
+            Write(Path("a.bmp"), later);
+        QCOMPARE(lines->TipOf(6), width);
+        QCOMPARE(w.Lines(), BmpLines(3));
+        w.Lst_Info()->setFocus();
+        w.Lst_Info()->setCurrentRow(6);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_F2);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), width);
+    }
+
+    // Each row of a TIFF line's tooltip names the field of the directory
+    // entry it is: "from the type field at", never a bare "from at".
+    void tiffTooltipRowsNameTheirFields() {
+        // Two entries: ImageWidth, a Short of 7 in the entry; XResolution,
+        // a Rational at offset 38.
+        const QByteArray entries = Le(2, 2) + Le(256, 2) + Le(3, 2) + Le(1, 4) + Le(7, 4) + Le(282, 2) + Le(5, 2) +
+                                   Le(1, 4) + Le(38, 4) + Le(0, 4);
+        Write(Path("entries.tif"), "II*" + QByteArray(1, '\0') + Le(8, 4) + entries + Le(72, 4) + Le(1, 4));
+        Window w(dir_->path());
+        w.ClickFile("entries.tif");
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        auto tipOf = [&](const QString& line) { return lines->TipOf(int(w.Lines().indexOf(line))); };
+        const QString dots = QString::fromUtf8("\u00b7\u00b7");
+        QCOMPARE(tipOf("Tag\t: ImageWidth"), "value in the tag field at 0x0000000a+2: 00 01  " + dots);
+        QCOMPARE(tipOf("Type\t: Unsigned Int = 7"), "value in the value field at 0x00000012+2: 07 00  " + dots +
+                                                        "\nfrom the type field at 0x0000000c+2: 03 00  " + dots);
+        QCOMPARE(tipOf("Type\t: Rational =  72"),
+                 "value at 0x00000026+8: 48 00 00 00 01 00 00 00  H" + dots + dots + dots + dots.left(1) +
+                     "\nfrom the value field at 0x0000001e+4: 26 00 00 00  &" + dots + dots.left(1) +
+                     "\nfrom the type field at 0x00000018+2: 05 00  " + dots);
+        // Elsewhere the rows beyond the first say they are bytes the line came from.
+        for (int row = 0; row < lines->count(); ++row) QVERIFY(!lines->TipOf(row).contains("from at"));
     }
 
     // The lines before a box are in the list while it waits; the rest follow it.
@@ -846,6 +938,297 @@ private Q_SLOTS:
         QCOMPARE(w.Lines(), BmpLines(6));
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QCOMPARE(w.prompter.boxes.size(), 1);
+    }
+
+    // The Shift of a name's capital or underscore comes between its letters
+    // as separate key events: it neither ends the name typed so far (and
+    // inspects where it stands) nor starts one. The modifier state differs
+    // by platform: X11 gives the state before the key, others the state after.
+    void typeAheadGoesOnOverShift_data() {
+        QTest::addColumn<int>("pressState");
+        QTest::addColumn<int>("releaseState");
+        QTest::newRow("state before the key (X11)") << int(Qt::NoModifier) << int(Qt::ShiftModifier);
+        QTest::newRow("state after the key") << int(Qt::ShiftModifier) << int(Qt::NoModifier);
+    }
+
+    void typeAheadGoesOnOverShift() {
+        QFETCH(int, pressState);
+        QFETCH(int, releaseState);
+        QTemporaryDir typed;
+        Write(typed.filePath("wrjpgcom_nul_in_comment.jpg"), JpegWithComment("passed on the way"));
+        Write(typed.filePath("wrjpgcom_two.bmp"), Bmp(2));
+        Window w(typed.path());
+        w.File1()->setFocus();
+        auto send = [&](QEvent::Type type, int key, int state, const QString& text) {
+            QKeyEvent event(type, key, Qt::KeyboardModifiers(state), text);
+            QApplication::sendEvent(w.File1(), &event);
+        };
+        QTest::keyClicks(w.File1(), "wrjpgcom");
+        send(QEvent::KeyPress, Qt::Key_Shift, pressState, {});
+        send(QEvent::KeyPress, Qt::Key_Underscore, Qt::ShiftModifier, "_");
+        send(QEvent::KeyRelease, Qt::Key_Underscore, Qt::ShiftModifier, "_");
+        send(QEvent::KeyRelease, Qt::Key_Shift, releaseState, {});
+        QCOMPARE(w.Selected(), QStringLiteral("wrjpgcom_nul_in_comment.jpg"));
+        QCOMPARE(w.Lines(), QStringList());
+        QTest::keyClicks(w.File1(), "two");
+        QCOMPARE(w.Selected(), QStringLiteral("wrjpgcom_two.bmp"));
+        QTRY_COMPARE(w.Lines(), BmpLines(2));
+        QVERIFY(w.prompter.boxes.isEmpty());
+        // Nor does a Shift alone, with nothing typed, inspect anything.
+        w.Lst_Info()->clear();
+        send(QEvent::KeyPress, Qt::Key_Shift, pressState, {});
+        send(QEvent::KeyRelease, Qt::Key_Shift, releaseState, {});
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QCOMPARE(w.Lines(), QStringList());
+        QVERIFY(w.prompter.boxes.isEmpty());
+    }
+
+    // Another folder opens at its top, wherever the last one was scrolled to.
+    void aFolderOpensScrolledToItsTop() {
+        for (const char* folder : {"many", "more"}) {
+            QVERIFY(QDir(dir_->path()).mkdir(folder));
+            for (int i = 0; i < 200; ++i)
+                Write(Path(QStringLiteral("%1/f%2.bmp").arg(folder).arg(i, 3, 10, QChar('0'))), Bmp(1));
+        }
+        Window w(Path("many"));
+        QScrollBar* down = w.File1()->verticalScrollBar();
+        QTRY_VERIFY(down->maximum() > 0);
+        down->setValue(down->maximum());
+        w.OpenFolder(Path("more"));
+        QCOMPARE(w.form.Folder(), DiskPath("more"));
+        QTRY_COMPARE(down->value(), 0);
+        QVERIFY(w.File1()->viewport()->rect().contains(w.File1()->visualRect(w.Entry(0))));
+    }
+
+    // Tab into the lines, then Down: the first line, as in any list.
+    void firstDownInTheLinesSelectsTheFirst() {
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        w.Lst_Info()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.Lst_Info(), Qt::Key_Down);
+        QCOMPARE(w.Lst_Info()->currentRow(), 0);
+        QVERIFY(w.Lst_Info()->item(0)->isSelected());
+        QTest::keyClick(w.Lst_Info(), Qt::Key_Down);
+        QCOMPARE(w.Lst_Info()->currentRow(), 1);
+    }
+
+    // A name holding a newline or another control code shows it as a
+    // symbol, its ending in view; the file is still inspected by its bytes.
+    void controlCodesInNamesAreShownAsSymbols() {
+        WriteBytesNamed(DiskPath("new\nline.bmp"), Bmp(8));
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("tab\tfolder")));
+        Window w(dir_->path());
+        const QString shown = QString::fromUtf8("new\u2424line.bmp");
+        QTRY_VERIFY(w.FileNames().contains(shown));
+        const QModelIndex entry = w.Entry(int(w.FileNames().indexOf(shown)));
+        QCOMPARE(entry.data(Qt::ToolTipRole).toString(), shown);
+        w.ClickFile(shown);
+        QCOMPARE(w.Lines(), BmpLines(8));
+        const QModelIndex folder = w.Folders()->IndexOf(DiskPath("tab\tfolder"));
+        QCOMPARE(folder.data().toString(), QString::fromUtf8("tab\u2409folder"));
+        for (const QString& name : w.FileNames()) QVERIFY(!name.contains('\n'));
+    }
+
+    // The current folder deleted from outside: the nearest folder left is
+    // shown; the deleted one, made again, is shown again.
+    void aDeletedFolderGivesWayToItsParentAndComesBack() {
+        QVERIFY(QDir(dir_->path()).mkpath("sub/deeper"));
+        Window w(Path("sub/deeper"));
+        QVERIFY(QDir(Path("sub")).removeRecursively());
+        QTRY_COMPARE(w.form.Folder(), Bytes(dir_->path()));
+        QCOMPARE(w.Folders()->Path(w.Dir1()->currentIndex()), Bytes(dir_->path()));
+        QCOMPARE(w.FileNames(), QStringList({"a.bmp", "b.bmp", "c.txt"}));
+        QCOMPARE(w.Folders()->rowCount(w.Dir1()->currentIndex()), 0);  // gone from Directories too
+        QVERIFY(QDir(dir_->path()).mkpath("sub/deeper"));
+        Write(Path("sub/deeper/back.bmp"), Bmp(1));
+        QTRY_COMPARE(w.form.Folder(), DiskPath("sub/deeper"));
+        QTRY_COMPARE(w.FileNames(), QStringList({"back.bmp"}));
+        // Removed and made again at once: it stays, and is still followed.
+        QVERIFY(QDir(Path("sub/deeper")).removeRecursively());
+        QVERIFY(QDir(dir_->path()).mkpath("sub/deeper"));
+        QTRY_COMPARE(w.form.Folder(), DiskPath("sub/deeper"));
+        Write(Path("sub/deeper/later.bmp"), Bmp(1));
+        QTRY_COMPARE(w.FileNames(), QStringList({"later.bmp"}));
+        // Deleted, then made again after a while: followed back into.
+        QVERIFY(QDir(Path("sub/deeper")).removeRecursively());
+        QTRY_COMPARE(w.form.Folder(), DiskPath("sub"));
+        QVERIFY(QDir(Path("sub")).mkdir("deeper"));
+        Write(Path("sub/deeper/again.bmp"), Bmp(1));
+        QTRY_COMPARE(w.form.Folder(), DiskPath("sub/deeper"));
+        QTRY_COMPARE(w.FileNames(), QStringList({"again.bmp"}));
+        // Once the user has gone elsewhere, it is not followed any more.
+        QVERIFY(QDir(Path("sub/deeper")).removeRecursively());
+        QTRY_COMPARE(w.form.Folder(), DiskPath("sub"));
+        w.OpenFolder(dir_->path());
+        QVERIFY(QDir(Path("sub")).mkdir("deeper"));
+        QTest::qWait(400);
+        QCOMPARE(w.form.Folder(), Bytes(dir_->path()));
+    }
+
+    // Screen readers hear a window, not a filler, and no column named "1".
+    void screenReadersHearAWindowAndNamedColumns() {
+        Window w(dir_->path());
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w.form);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), w.form.windowTitle());
+        for (QWidget* list : std::initializer_list<QWidget*>{w.Dir1(), w.File1(), w.Lst_Info()}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+            QAccessibleTableInterface* table = accessible->tableInterface();
+            if (!table) continue;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                QAccessibleInterface* cell = table->cellAt(0, column);
+                if (!cell || !cell->tableCellInterface()) continue;
+                for (QAccessibleInterface* header : cell->tableCellInterface()->columnHeaderCells())
+                    QCOMPARE(header->text(QAccessible::Name), accessible->text(QAccessible::Name));
+            }
+            for (int child = 0; child < accessible->childCount(); ++child) {
+                QAccessibleInterface* item = accessible->child(child);
+                if (item && item->role() == QAccessible::ColumnHeader)
+                    QVERIFY2(item->text(QAccessible::Name) != "1", qPrintable(accessible->text(QAccessible::Name)));
+            }
+        }
+    }
+
+    // From a file's second box on, one answer lists the rest of its
+    // messages with its lines; the next file shows its boxes again.
+    void theRestOfAFilesMessagesCanBeListed() {
+        Write(Path("many.jpg"), JpegWithComments({"first", "second", "third", "fourth"}));
+        Window w(dir_->path());
+        w.prompter.listTheRestAt = 2;
+        w.ClickFile("many.jpg");
+        QCOMPARE(w.prompter.boxes.size(), 2);
+        QVERIFY(!w.prompter.boxes[0].offeredTheRest);  // a file with one message shows a plain box
+        QVERIFY(w.prompter.boxes[1].offeredTheRest);
+        QCOMPARE(w.prompter.boxes[1].text, QStringLiteral("second"));
+        const QStringList lines = w.Lines();
+        QVERIFY2(lines.contains("JPEG Comment\t: third") && lines.contains("JPEG Comment\t: fourth"), qPrintable(lines.join('|')));
+        QCOMPARE(lines.last(), QStringLiteral("End of image"));
+        QVERIFY(lines.indexOf("JPEG Comment\t: third") < lines.indexOf("JPEG Comment\t: fourth"));
+        w.prompter.listTheRestAt = 0;
+        w.ClickFile("many.jpg");  // again: boxes again
+        QCOMPARE(w.prompter.boxes.size(), 2 + 4);
+    }
+
+    // 300 comments are no trap: Escape on the second box, or closing the
+    // window while a box waits, ends them all at once.
+    void escapeOrClosingEndsAFilesBoxes_data() {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("Escape on the second box") << false;
+        QTest::newRow("the window closed") << true;
+    }
+
+    void escapeOrClosingEndsAFilesBoxes() {
+        QFETCH(bool, closeWindow);
+        QList<QByteArray> comments;
+        for (int i = 0; i < 300; ++i) comments << "comment " + QByteArray::number(i);
+        Write(Path("many.jpg"), JpegWithComments(comments));
+        Prompter real;
+        Form1 form(Bytes(dir_->path()), real);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || (!seen.isEmpty() && seen.last() == box->Text())) return;
+            seen << box->Text();
+            if (closeWindow)
+                form.close();
+            else if (seen.size() == 1)
+                box->OkButton()->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        poll.start(10);
+        QVERIFY(form.OpenPath(DiskPath("many.jpg")));
+        poll.stop();
+        QCOMPARE(seen.size(), closeWindow ? 1 : 2);
+        QCOMPARE(form.isVisible(), !closeWindow);
+        if (closeWindow) return;
+        const auto* lines = Control<QListWidget>(form, "Lst_Info");
+        QCOMPARE(lines->findItems("JPEG Comment\t: comment ", Qt::MatchStartsWith).size(), 298);
+    }
+
+    // An empty list says why, in greyed text inside it, not in a box.
+    void anEmptyFileListSaysWhy_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("only subfolders") << "sub2" << "No files in this folder";
+        QTest::newRow("unreadable") << "locked" << "Permission denied";
+    }
+
+    void anEmptyFileListSaysWhy() {
+        QFETCH(QString, folder);
+        QFETCH(QString, note);
+        QVERIFY(QDir(dir_->path()).mkpath(folder + "/inner"));
+        if (folder == "locked") {
+            QVERIFY(QFile::setPermissions(Path(folder), QFileDevice::WriteOwner));
+            if (::access(QFile::encodeName(Path(folder)).constData(), R_OK) == 0) {
+                QFile::setPermissions(Path(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("permissions do not bind this user (root)");
+            }
+        }
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(Path(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        Window w(Path(folder));
+        QCOMPARE(w.FileNames(), QStringList());
+        QCOMPARE(w.File1()->EmptyNote(), note);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.File1())->text(QAccessible::Description), note);
+        QVERIFY(w.prompter.boxes.isEmpty());
+        w.OpenFolder(Path("sub"));
+        QCOMPARE(w.File1()->EmptyNote(), QString());
+        QVERIFY(QFile::remove(Path("sub/inner.bmp")));
+        QTRY_COMPARE(w.File1()->EmptyNote(), QStringLiteral("No files in this folder"));
+        Write(Path("sub/later.bmp"), Bmp(1));
+        QTRY_COMPARE(w.File1()->EmptyNote(), QString());  // files made meanwhile end it
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.File1())->text(QAccessible::Description), QString());
+    }
+
+    // Whoever runs the tests, a folder that cannot be read says why.
+    void aFolderThatCannotBeReadSaysWhy() {
+        FileEntries entries;
+        entries.SetFolder(DiskPath("gone"));
+        QCOMPARE(entries.EmptyReason(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        entries.SetFolder(Bytes(dir_->path()));
+        QCOMPARE(entries.EmptyReason(), QString());
+    }
+
+    // A file no reader serves shows an empty list that says so, with the way out.
+    void aFileNoReaderServesSaysSoInTheList() {
+        Window w(dir_->path());
+        auto* lines = static_cast<InfoList*>(w.Lst_Info());
+        const QImage blank = lines->viewport()->grab().toImage();
+        w.ClickFile("c.txt");
+        QCOMPARE(w.Lines(), QStringList());
+        QVERIFY2(lines->EmptyNote().contains("--by-content"), qPrintable(lines->EmptyNote()));
+        QVERIFY(lines->EmptyNote().startsWith("No reader serves this name"));
+        QVERIFY(w.prompter.boxes.isEmpty());
+        QTRY_VERIFY(lines->viewport()->grab().toImage() != blank);
+        w.ClickFile("a.bmp");
+        QCOMPARE(lines->EmptyNote(), QString());
+        w.form.ReadByContent(true);
+        w.ClickFile("c.txt");  // bytes of no format either: no hint to try
+        QVERIFY(!lines->EmptyNote().contains("--by-content"));
+        QVERIFY(lines->EmptyNote().startsWith("No reader serves this name"));
+    }
+
+    // Read by content, a file whose bytes and name disagree says so first,
+    // in quorvane-info's words.
+    void bytesAgainstTheNameAreSaidFirst() {
+        Write(Path("bitmap.gif"), Bmp(7));
+        Window w(dir_->path());
+        w.form.ReadByContent(true);
+        w.ClickFile("bitmap.gif");
+        QString said = QString::fromStdString(MismatchText(ChooseReader(Path("bitmap.gif").toStdString(), true, true)));
+        QVERIFY(said.startsWith("the bytes are ") && said.contains(", the name says "));
+        said[0] = said[0].toUpper();
+        QCOMPARE(w.Lines(), QStringList{said} + BmpLines(7));
+        w.ClickFile("a.bmp");  // agreeing: no such line
+        QCOMPARE(w.Lines(), BmpLines(3));
+        w.form.ReadByContent(false);
+        w.ClickFile("bitmap.gif");  // by name, nothing is said of the bytes
+        QVERIFY(!w.Lines().value(0).startsWith("The bytes are"));
     }
 
     void ctrlCOnNoLinesKeepsTheClipboard() {
@@ -978,6 +1361,53 @@ private Q_SLOTS:
         QVERIFY(w.Lst_Info()->geometry().right() < frame->geometry().left());
         QCOMPARE(w.form.width() - 1 - frame->geometry().right(), qRound(kFrame1.left * w.form.width() / qreal(kForm1.width)));
         QVERIFY(w.Button("Cmd_Exit")->geometry().right() < w.Button("Cmd_Info")->geometry().left());
+    }
+
+    // Resized or maximised, the window gives the room to the lists: the info
+    // list takes it all, the two lists on the left share its height, the
+    // buttons stay at the bottom. Back at its size, the layout is as designed.
+    void windowGrowsIntoItsLists_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600 x 1200") << QSize(1600, 1200);
+        QTest::newRow("taller only") << QSize(0, 1000);
+        QTest::newRow("maximised") << QSize();
+    }
+
+    void windowGrowsIntoItsLists() {
+        QFETCH(QSize, size);
+        Window w(dir_->path());
+        w.ClickFile("a.bmp");
+        const QSize base = w.form.size();
+        QWidget* frame = Control<QWidget>(w.form, "Frame1");
+        QWidget* filesLabel = Control<QWidget>(w.form, "Label1_1");
+        const QList<QWidget*> controls{frame, w.Dir1(), filesLabel, w.File1(), w.Button("Cmd_Info"), w.Button("Cmd_Exit"), w.Lst_Info()};
+        QList<QRect> designed;
+        for (QWidget* control : controls) designed << control->geometry();
+        if (!size.isValid())
+            w.form.showMaximized();
+        else
+            w.form.resize(size.expandedTo(base));
+        if (size.isValid())
+            QTRY_COMPARE(w.form.size(), size.expandedTo(base));
+        else  // the screen less the window's frame
+            QTRY_VERIFY(w.form.width() > w.form.screen()->availableGeometry().width() * 9 / 10);
+        const QSize now = w.form.size();
+        const int wider = now.width() - base.width(), taller = now.height() - base.height();
+        QVERIFY(taller > 0);
+        auto at = [&](QWidget* control) { return control->geometry(); };
+        QCOMPARE(at(w.Lst_Info()), designed[6].adjusted(0, 0, wider, taller));
+        QCOMPARE(at(frame), designed[0].adjusted(0, 0, 0, taller));
+        QCOMPARE(at(w.Dir1()).top(), designed[1].top());
+        QCOMPARE(at(w.File1()).bottom(), designed[3].bottom() + taller);
+        QVERIFY(qAbs(at(w.Dir1()).height() - designed[1].height() - at(w.File1()).height() + designed[3].height()) <= 1);
+        QCOMPARE(at(filesLabel).bottom() + (designed[3].top() - designed[2].bottom()), at(w.File1()).top());
+        for (int button : {4, 5}) QCOMPARE(at(controls[button]), designed[button].translated(0, taller));
+        QCOMPARE(w.Lines(), BmpLines(3));
+        // Back to its own size, everything is where it was designed to be.
+        w.form.showNormal();
+        w.form.resize(base);
+        QTRY_COMPARE(w.form.size(), base);
+        for (int i = 0; i < controls.size(); ++i) QCOMPARE(at(controls[i]), designed[i]);
     }
 
     void exitClosesTheWindow() {

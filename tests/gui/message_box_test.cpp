@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The readers' message box: its text read whole, selected and copied, and its
 // title shown.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "gui/message_box.h"
 
@@ -122,6 +124,65 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("gap %1, box %2 wide").arg(gap).arg(box.width())));
         QCOMPARE(textAt.top(), iconAt.top());
         QVERIFY(box.width() > textAt.right() + 100);  // the room is after the text
+    }
+
+    // A screen reader announces a box as an alert: its title, its message
+    // as the description, and what kind of message the icon marks.
+    void boxIsAnAlertForScreenReaders_data() {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("iconName");
+        QTest::newRow("warning") << int(QMessageBox::Warning) << "Warning";
+        QTest::newRow("information") << int(QMessageBox::Information) << "Information";
+        QTest::newRow("no icon") << int(QMessageBox::NoIcon) << "";
+    }
+
+    void boxIsAnAlertForScreenReaders() {
+        QFETCH(int, icon);
+        QFETCH(QString, iconName);
+        MessageBox box(QMessageBox::Icon(icon), QStringLiteral("JPEG Comment"), QStringLiteral("made by hand"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), QStringLiteral("JPEG Comment"));
+        QCOMPARE(alert->text(QAccessible::Description), QStringLiteral("made by hand"));
+        QStringList names;
+        for (int i = 0; i < alert->childCount(); ++i) {
+            QAccessibleInterface* child = alert->child(i);
+            if (child->role() == QAccessible::Graphic || child->role() == QAccessible::StaticText)
+                if (!child->text(QAccessible::Name).isEmpty()) names << child->text(QAccessible::Name);
+        }
+        QCOMPARE(names, iconName.isEmpty() ? QStringList() : QStringList{iconName});
+        QCOMPARE(QAccessible::queryAccessibleInterface(TextOf(box))->text(QAccessible::Name), QStringLiteral("Message"));
+    }
+
+    // A box of a file that showed one before offers to list the rest; its
+    // answer, and Escape's, say so; OK says go on.
+    void boxOfManyOffersToListTheRest_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("List the Rest") << "rest" << MessageBox::kListTheRest;
+        QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
+        QTest::newRow("OK") << "ok" << int(QDialog::Accepted);
+    }
+
+    void boxOfManyOffersToListTheRest() {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        MessageBox box(QMessageBox::NoIcon, QStringLiteral("Comment Extension"), QStringLiteral("second"));
+        box.OfferToListTheRest();
+        QPushButton* rest = nullptr;
+        for (QPushButton* button : box.findChildren<QPushButton*>())
+            if (button != box.OkButton()) rest = button;
+        QVERIFY(rest);
+        QCOMPARE(rest->text(), QStringLiteral("&List the Rest"));
+        QTimer::singleShot(0, &box, [&] {
+            if (press == "rest") rest->click();
+            if (press == "escape") QTest::keyClick(box.OkButton(), Qt::Key_Escape);
+            if (press == "ok") QTest::keyClick(box.OkButton(), Qt::Key_Return);
+        });
+        QCOMPARE(box.exec(), answer);
+        QVERIFY(!box.isVisible());
     }
 
     void okAndEnterCloseTheBox_data() {

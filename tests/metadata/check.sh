@@ -6,7 +6,7 @@
 #   check.sh options PROGRAM PAGE [COMPLETION]
 #                                         every option PROGRAM --help lists is documented
 #   check.sh desktop ENTRY                desktop-file-validate accepts it; each MIME type is known
-#   check.sh metainfo FILE                appstreamcli accepts it
+#   check.sh metainfo FILE [ENTRY]        appstreamcli accepts it; it provides the entry's MIME types
 set -u
 check="$1"
 shift
@@ -62,6 +62,12 @@ desktop)
 metainfo)
     out=$(appstreamcli validate --no-net --strict "$1" 2>&1) || fail "appstreamcli validate said:
 $out"
+    if [ $# -gt 1 ]; then
+        # Software centres offer "Open with" by the metainfo, the desktop by the entry: the same types.
+        provided=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$1" | sort)
+        entry=$(sed -n 's/^MimeType=//p' "$2" | tr ';' '\n' | grep . | sort)
+        [ "$provided" = "$entry" ] || fail "$1 provides $(echo $provided) but $2 claims $(echo $entry)"
+    fi
     ;;
 *)
     fail "unknown check $check"

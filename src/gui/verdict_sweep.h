@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: Apache-2.0
+// Checks the files of File1's folder in the background, one at a time, the
+// ones in view first, on a thread of idle priority, and gives each
+// verdict to File1's entries as it comes. A new folder, or the same one read
+// again, starts it over; the result of a check under way is then dropped.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+#include "shell/check.h"
+
+namespace quorvane::gui {
+
+class FileEntries;
+class FileList;
+
+class VerdictSweep : public QObject {
+    Q_OBJECT
+public:
+    VerdictSweep(FileList& files, FileEntries& entries, QObject* parent = nullptr);
+    ~VerdictSweep() override;
+
+    void SetOn(bool on);
+    // Files are read by their bytes, as the window reads them.
+    void ReadByContent(bool on) { byContent_ = on; }
+    // The folder's files changed, or it is another folder: from the top again.
+    void Restart();
+    // A verdict found by another means (the check of the file listed) for
+    // the file at `path`, kept when it is in the folder listed.
+    void Found(const QByteArray& path, std::optional<check::Verdict> verdict);
+    // No check under way or waiting.
+    bool Idle() const { return !running_ && !next_.isActive(); }
+
+private:
+    using Verdicts = std::vector<std::optional<check::Verdict>>;
+    void StartNext();
+    std::vector<int> NextRows();
+
+    FileList& files_;
+    FileEntries& entries_;
+    bool on_ = true;
+    bool byContent_ = false;
+    bool running_ = false;
+    int cursor_ = 0;  // rows above it all have a verdict
+    QTimer next_;
+    std::atomic<quint64> generation_{0};  // read by the worker: declared before the pool that waits for it
+    QThreadPool pool_;
+};
+
+}  // namespace quorvane::gui
