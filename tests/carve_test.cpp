@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -334,6 +337,45 @@ TEST(Carve, ExtractWritesWholeFilesAndNeverOverwrites) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(path + "/out"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
+}
+
+// Drawn on a terminal, off standard output, and gone when the scan ends.
+TEST(Carve, ProgressIsDrawnOnATerminal) {
+    Blob blob;
+    blob.Noise(3 << 20);
+    blob.AlignWithZeros(512);
+    blob.Put("bmp/netpbm-7x5-8.bmp");
+    const std::string path = blob.Write("progress.img");
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(slave, 2);
+        execl(QUORVANE_INFO, QUORVANE_INFO, "--carve", "--progress", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    close(out[1]);
+    std::string printed, terminal;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, static_cast<size_t>(n));
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 1000) > 0;) {  // ends when the terminal is quiet or closed
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        terminal.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    close(out[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(terminal.find("\r\033[Kquorvane-info: 0 bytes of 3.0 MiB, "), std::string::npos) << terminal;
+    EXPECT_TRUE(terminal.ends_with("\r\033[K")) << terminal;
+    EXPECT_EQ(printed.find("quorvane-info:"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("BMP, sound"), std::string::npos) << printed;
 }
 
 }  // namespace
