@@ -73,7 +73,9 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, co
     if (!window) return std::nullopt;
     if (hint.evidence) {
         Sample sample(*window);
-        if (!hint.evidence(sample) || (hint.start && !hint.start(sample))) return std::nullopt;
+        // A magic number whose fields are out of range is what random bytes give.
+        const auto seen = hint.evidence(sample);
+        if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
     }
     const auto walked = check::CheckPath(blob.Path(), row->check, nullptr, std::move(window));
     if (!walked) return std::nullopt;
@@ -242,6 +244,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
     Buffer buffer = PageAligned(static_cast<size_t>(kBlock + kTail));
     std::vector<Candidate> candidates;
     const auto hints = Hints();
+    int64_t cleanTo = 0;  // the end of the last file found whose walk went well
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
         const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);
@@ -253,7 +256,14 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
         std::sort(candidates.begin(), candidates.end());
         for (const Candidate& c : candidates) {
             if (c.offset < base || (!claims.empty() && claims.back().offset == c.offset)) continue;
-            if (auto claim = Evaluate(blob, c.offset, hints[c.hint], opt)) claims.push_back(std::move(*claim));
+            // Inside a file whose walk went well, only a magic number could
+            // matter (a file inside it, or the next one after a cut): the
+            // resolver lets any other match there go.
+            if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
+            if (auto claim = Evaluate(blob, c.offset, hints[c.hint], opt)) {
+                if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
+                claims.push_back(std::move(*claim));
+            }
         }
     }
     return claims;
