@@ -14,7 +14,11 @@ _quorvane_info()
             _filedir
             return
             ;;
-        -j | --jobs)
+        -j | --jobs | --sector)
+            return
+            ;;
+        --extract)
+            _filedir -d
             return
             ;;
     esac
@@ -23,14 +27,14 @@ _quorvane_info()
     for word in "${words[@]:1:cword-1}"; do
         case $word in
             --) options_end=1 ;;
-            -r | --recursive | --by-content | --identify) any_file=1 ;;
+            -r | --recursive | --by-content | --identify | --carve) any_file=1 ;;
         esac
     done
 
     if [[ ! $options_end && $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--json --offsets --map --check --html --by-content --identify
             -r --recursive --files-from -0 --null -j --jobs --progress --no-progress --summary
-            -h --help --version' -- "$cur"))
+            --carve --sector --extract -h --help --version' -- "$cur"))
         return
     fi
 

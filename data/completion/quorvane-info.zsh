@@ -22,6 +22,9 @@ _arguments -s -S \
   '(--no-progress)--progress[draw a progress line even when not on a terminal]' \
   '(--progress)--no-progress[draw no progress line]' \
   '--summary[count the files by reader, content and outcome]' \
+  '--carve[find the files of the seventeen formats inside each file, a disk image or dump]' \
+  '--sector=[with --carve, look for formats without a magic number every N bytes]:bytes:' \
+  '--extract=[with --carve, write each file found to DIR]:folder:_files -/' \
   '(- *)'{-h,--help}'[show the usage]' \
   '(- *)--version[show the version]' \
   "*:file:$files"

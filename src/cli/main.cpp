@@ -11,6 +11,7 @@
 #include <sched.h>
 
 #include "cli/batch.h"
+#include "cli/carve_command.h"
 #include "cli/check_output.h"
 #include "cli/cli_sink.h"
 #include "cli/html_command.h"
@@ -42,6 +43,9 @@ struct Options {
     bool progress = false;
     bool noProgress = false;
     bool summary = false;
+    bool carve = false;
+    int64_t sector = 512;
+    std::string extract;
 
     cli::Collect Collects() const {
         return identify ? cli::Collect::Everything : byContent ? cli::Collect::ByNameOrContent : cli::Collect::ByName;
@@ -220,6 +224,26 @@ int main(int argc, char** argv) {
                  "After the files, count them by reader, content and outcome (a table on standard error, "
                  "or a last JSON object with --json)");
     app.get_option("--html")->excludes("--files-from")->excludes("--summary");
+    app.add_flag("--carve", opt.carve,
+                 "Find the files of the seventeen formats inside each FILE (a disk image, a dump), with where "
+                 "each begins and ends")
+        ->excludes("--identify")
+        ->excludes("--html")
+        ->excludes("--recursive")
+        ->excludes("--map")
+        ->excludes("--offsets")
+        ->excludes("--by-content")
+        ->excludes("--files-from");
+    app.add_option("--sector", opt.sector,
+                   "With --carve: look for the formats without a magic number every N bytes (default 512; "
+                   "1: at every offset)")
+        ->option_text("N")
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 30))
+        ->needs("--carve");
+    app.add_option("--extract", opt.extract,
+                   "With --carve: write each file found to DIR/NAME-OFFSET.EXT (DIR is made; no file is overwritten)")
+        ->option_text("DIR")
+        ->needs("--carve");
     app.add_option("FILE", opt.files, "Files (or, with -r, folders) to inspect");
     app.set_version_flag("--version", std::string("quorvane-info ") + QUORVANE_VERSION);
     app.footer("Exit status: 0 when every file was inspected without a warning, 1 when a file could not be\n"
@@ -232,6 +256,15 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    if (opt.carve) {
+        if (opt.files.empty()) {
+            std::cerr << "quorvane-info: --carve needs a FILE\nRun with --help for more information.\n";
+            return 2;
+        }
+        cli::CarveOptions carve{opt.json, opt.check, opt.summary, opt.sector, opt.extract,
+                                opt.jobs > 0 ? opt.jobs : UsableCores(), ProgressWanted(opt), opt.files};
+        return cli::Carve(carve, std::cout, std::cerr);
+    }
     if (opt.files.empty() && opt.filesFrom.empty()) {
         std::cerr << "quorvane-info: name a FILE, or a list with --files-from\nRun with --help for more information.\n";
         return 2;

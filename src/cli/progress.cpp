@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/progress.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 
@@ -31,19 +32,33 @@ std::string Hms(Progress::Clock::duration d) {
     return text;
 }
 
+// "1.5 GiB": bytes in the largest binary unit that keeps a digit before the point.
+std::string Amount(double bytes) {
+    constexpr std::array kUnits = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    size_t unit = 0;
+    for (; bytes >= 1024 && unit + 1 < kUnits.size(); ++unit) bytes /= 1024;  // ends at the largest unit
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, kUnits[unit]);
+    return text;
+}
+
 }  // namespace
 
-Progress::Progress(ProgressMode mode, std::optional<uint64_t> total)
+Progress::Progress(ProgressMode mode, std::optional<uint64_t> total, ProgressUnits units)
     : enabled_(mode == ProgressMode::Always || (mode == ProgressMode::Auto && isatty(2))),
       waitASecond_(mode == ProgressMode::Auto),
-      total_(total) {}
+      total_(total),
+      units_(units) {}
 
-std::string Progress::Text(uint64_t done, std::optional<uint64_t> total, Clock::duration elapsed) {
+std::string Progress::Text(uint64_t done, std::optional<uint64_t> total, Clock::duration elapsed, ProgressUnits units) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
     const double rate = seconds > 0 ? done / seconds : 0;
-    std::string text = "quorvane-info: " + std::to_string(done);
-    if (total) text += " of " + std::to_string(*total);
-    text += " files, " + std::to_string(static_cast<uint64_t>(rate)) + " files/s, " + Hms(elapsed) + " elapsed";
+    const bool bytes = units == ProgressUnits::Bytes;
+    const auto count = [bytes](double n) { return bytes ? Amount(n) : std::to_string(static_cast<uint64_t>(n)); };
+    std::string text = "quorvane-info: " + count(static_cast<double>(done));
+    if (total) text += " of " + count(static_cast<double>(*total));
+    text += bytes ? ", " + Amount(rate) + "/s, " : " files, " + count(rate) + " files/s, ";
+    text += Hms(elapsed) + " elapsed";
     if (total && rate > 0 && *total >= done)
         text += ", " + Hms(std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>((*total - done) / rate))) + " left";
@@ -57,7 +72,7 @@ void Progress::Tick() {
     if (shown_ && now - lastDraw_ < kRedrawEvery) return;
     lastDraw_ = now;
     shown_ = true;
-    WriteAll(2, std::string(kClearLine) + Text(done_, total_, now - start_));
+    WriteAll(2, std::string(kClearLine) + Text(done_, total_, now - start_, units_));
 }
 
 void Progress::Erase() {

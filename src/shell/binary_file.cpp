@@ -57,6 +57,14 @@ std::unique_ptr<BinaryFile> BinaryFile::Open(const std::string& path, std::strin
     return std::unique_ptr<BinaryFile>(new BinaryFile(fd, static_cast<int64_t>(st.st_size)));
 }
 
+std::unique_ptr<BinaryFile> BinaryFile::Window(int fd, int64_t start, int64_t length) {
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return nullptr;
+    std::unique_ptr<BinaryFile> file(new BinaryFile(own, std::max<int64_t>(length, 0)));
+    file->base_ = start;
+    return file;
+}
+
 BinaryFile::BinaryFile(int fd, int64_t length)
     : fd_(fd),
       length_(length),
@@ -120,7 +128,7 @@ bool BinaryFile::Fill() {
     fillSize_ = std::min(fillSize_ * 2, kMaxFill);
     ssize_t got;
     do {
-        got = ::pread(fd_, buf_, want, pos - 1);
+        got = ::pread(fd_, buf_, want, base_ + pos - 1);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
         // The file shrank under us or the disk failed: what is not there is 0.

@@ -21,6 +21,10 @@ public:
     // a regular file. On failure returns null and sets `reason` to the text
     // shown to the user ("Permission denied", "Not a regular file", ...).
     static std::unique_ptr<BinaryFile> Open(const std::string& path, std::string& reason);
+    // The `length` bytes from the 0-based `start` of the open `fd` (which it
+    // duplicates), seen as a file of their own: a carver's candidate.
+    // Null when the descriptor cannot be duplicated.
+    static std::unique_ptr<BinaryFile> Window(int fd, int64_t start, int64_t length);
 
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
@@ -114,6 +118,7 @@ private:
     uint8_t* buf_;
     uint8_t* cur_;
     uint8_t* end_;
+    int64_t base_ = 0;      // where the file's first byte lies in fd_: a window's start
     int64_t bufPos_ = 1;    // position of buf_[0]
     int64_t overrun_ = 0;   // bytes read past the end since the buffer's last byte
     bool pastEnd_ = false;

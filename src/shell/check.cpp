@@ -133,6 +133,7 @@ bool CheckState::Inside(std::string_view what, int64_t offset, int64_t size, con
 }
 
 void CheckState::EndsAt(int64_t end, int64_t block) {
+    found.NoteWalkEnd(end);
     const int64_t length = Length();
     if (end < 0 || end >= length) return;
     BinaryFile& f = File();

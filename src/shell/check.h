@@ -109,6 +109,12 @@ public:
     const std::vector<Finding>& All() const { return list_; }
     Verdict GetVerdict() const;
 
+    // Where the walk found the picture's last structure to end (EndsAt),
+    // whether or not bytes follow it: a carver's extent. Null when the walk
+    // never got that far (it ran off the end, or stopped at a fault).
+    std::optional<int64_t> WalkEnd() const { return walkEnd_; }
+    void NoteWalkEnd(int64_t end) { walkEnd_ = end; }
+
 private:
     struct Left {
         uint64_t count = 0;
@@ -116,6 +122,7 @@ private:
         Spans spans;
     };
     std::vector<Finding> list_;
+    std::optional<int64_t> walkEnd_;
     std::array<size_t, kIds.size()> kept_{};
     std::array<Left, kIds.size()> left_{};
 };

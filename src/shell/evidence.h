@@ -62,6 +62,24 @@ std::optional<Finding> Art(Sample& s);
 std::optional<Finding> Hrz(Sample& s);
 std::optional<Finding> PlainWmf(Sample& s);
 
+// The header tests the evidence above starts with, before it weighs the
+// size or the data: cheap enough for a carver to try at every sector.
+bool TargaHeader(const ByteView& h);
+bool GemImgHeader(const ByteView& h);
+bool PcPaintPicHeader(const ByteView& h);
+bool RawMacPaintHeader(const ByteView& h);
+bool CutHeader(const ByteView& h);
+bool ArtHeader(const ByteView& h);
+bool HrzHeader(const ByteView& h);
+bool PlainWmfHeader(const ByteView& h);
+bool HeaderlessDibHeader(const ByteView& h);
+
+// What the start of a file holds beyond its magic number, which random bytes
+// that happen to hold the magic rarely do: for a carver, which meets magic
+// numbers by chance in gigabytes of other data.
+bool JpegSegmentsChain(Sample& s);  // two marker segments, each where the last ends
+bool TiffDirectoryFits(Sample& s);  // a first directory of a few entries of known types
+
 // True for bytes that are text, or that begin as a common file of another
 // kind (PNG, PDF, ZIP, ELF, audio, ...): no format without magic is looked
 // for in them.

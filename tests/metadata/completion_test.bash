@@ -58,7 +58,10 @@ check 'quorvane-info --by-content ' "$all"
 check 'quorvane-info --identify ' "$all"
 # Options, until -- ends them.
 check 'quorvane-info --j' $'--jobs\n--json'
-check 'quorvane-info --s' '--summary'
+check 'quorvane-info --su' '--summary'
+check 'quorvane-info --s' $'--sector\n--summary'
+check 'quorvane-info --carve ' "$all"
+check 'quorvane-info --sector ' ''
 # A list is any file; a number of jobs is no file.
 check 'quorvane-info --files-from ' "$all"
 check 'quorvane-info -j ' ''

@@ -7,12 +7,15 @@
 
 namespace quorvane::evidence {
 
+bool ArtHeader(const ByteView& h) {
+    return h.Has(0, art::kHeaderSize) && h.Le16(art::kFirstZeroAt) == 0 && h.Le16(art::kSecondZeroAt) == 0 &&
+           h.Le16(art::kWidthAt) != 0 && h.Le16(art::kHeightAt) != 0;
+}
+
 std::optional<Finding> Art(Sample& s) {
     const ByteView& h = s.Head();
     const uint16_t width = h.Le16(art::kWidthAt), height = h.Le16(art::kHeightAt);
-    if (!h.Has(0, art::kHeaderSize) || h.Le16(art::kFirstZeroAt) != 0 || h.Le16(art::kSecondZeroAt) != 0 || width == 0 ||
-        height == 0)
-        return {};
+    if (!ArtHeader(h)) return {};
     if (s.Size() != art::kHeaderSize + height * art::RowBytes(width)) return {};
     return Fits(Size(width, height) + ", size fits one bit a pixel");
 }

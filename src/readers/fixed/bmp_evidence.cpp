@@ -87,6 +87,8 @@ std::optional<Finding> Bmp(Sample& s) {
     return Sure(seen + ", " + Count(bits, "bit"));
 }
 
+bool HeaderlessDibHeader(const ByteView& h) { return InfoHeaderFits(h, 0) != 0; }
+
 std::optional<Finding> HeaderlessDib(Sample& s) {
     const ByteView& h = s.Head();
     const uint32_t info = InfoHeaderFits(h, 0);

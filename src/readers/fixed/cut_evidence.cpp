@@ -30,11 +30,16 @@ std::optional<CutLine> CutLineAt(const ByteView& d, size_t start) {
 
 }  // namespace
 
+bool CutHeader(const ByteView& h) {
+    // Width and height are unsigned: a picture may be up to 65535 wide.
+    return h.Has(0, cut::kHeaderSize) && h.Le16(cut::kWidthAt) >= 1 && h.Le16(cut::kHeightAt) >= 1 &&
+           h.Le16(cut::kReservedAt) == 0;
+}
+
 std::optional<Finding> Cut(Sample& s) {
     const ByteView& h = s.Head();
-    // Width and height are unsigned: a picture may be up to 65535 wide.
     const uint16_t width = h.Le16(cut::kWidthAt), height = h.Le16(cut::kHeightAt);
-    if (!h.Has(0, cut::kHeaderSize) || width < 1 || height < 1 || h.Le16(cut::kReservedAt) != 0) return {};
+    if (!CutHeader(h)) return {};
     // Each line: its length, then runs giving `width` pixels and a closing 0.
     const ByteView d = s.Look(cut::kHeaderSize, kLook);
     const bool wholeFile = s.Size() - cut::kHeaderSize <= static_cast<int64_t>(kLook);

@@ -16,6 +16,13 @@ bool AllBelow(const ByteView& v, uint8_t limit) {
 
 }  // namespace
 
+bool HrzHeader(const ByteView& h) {
+    // The first row's samples, and a first pixel that is not black: zeros
+    // before a picture would fit as well as a black picture's own first row.
+    const ByteView row(h.Bytes().first(std::min<size_t>(h.size(), 768)));
+    return row.size() == 768 && AllBelow(row, 65) && (h.U8(0) | h.U8(1) | h.U8(2)) != 0;
+}
+
 std::optional<Finding> Hrz(Sample& s) {
     constexpr int64_t kSize = hrz::kFileSize;
     if (s.Size() != kSize) return {};

@@ -65,20 +65,26 @@ std::optional<int> GemLines(const ByteView& d, const GemLayout& g, int lines) {
 
 }  // namespace
 
-std::optional<Finding> GemImg(Sample& s) {
-    const ByteView& h = s.Head();
-    if (!h.Has(0, 2 * img::kFixedWords)) return {};
+bool GemImgHeader(const ByteView& h) {
+    if (!h.Has(0, 2 * img::kFixedWords)) return false;
     const uint16_t version = h.Be16(img::kVersionAt), headerWords = h.Be16(img::kHeaderWordsAt);
     const uint16_t planes = h.Be16(img::kPlanesAt), pattern = h.Be16(img::kPatternLengthAt);
-    const uint16_t width = h.Be16(img::kWidthAt), height = h.Be16(img::kHeightAt);
     const bool ximg = h.Holds(img::kXimgAt, img::kXimg);
     // An XIMG header may carry the whole palette: 779 words for 256 colours.
     const bool palette = ximg && planes >= 1 && planes <= img::kMostPalettePlanes &&
                          headerWords == img::XimgPaletteWords(planes);
-    if (version < 1 || version > 2 || headerWords < img::kFixedWords || (headerWords > 64 && !palette)) return {};
-    if (headerWords > 9 && !ximg) return {};
-    if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return {};
-    if (pattern < 1 || pattern > 8 || width == 0 || height == 0) return {};
+    if (version < 1 || version > 2 || headerWords < img::kFixedWords || (headerWords > 64 && !palette)) return false;
+    if (headerWords > 9 && !ximg) return false;
+    if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return false;
+    return pattern >= 1 && pattern <= 8 && h.Be16(img::kWidthAt) != 0 && h.Be16(img::kHeightAt) != 0;
+}
+
+std::optional<Finding> GemImg(Sample& s) {
+    const ByteView& h = s.Head();
+    if (!GemImgHeader(h)) return {};
+    const uint16_t version = h.Be16(img::kVersionAt), headerWords = h.Be16(img::kHeaderWordsAt);
+    const uint16_t planes = h.Be16(img::kPlanesAt), pattern = h.Be16(img::kPatternLengthAt);
+    const uint16_t width = h.Be16(img::kWidthAt), height = h.Be16(img::kHeightAt);
 
     const int64_t data = 2 * int64_t{headerWords};
     const bool wholeFile = s.Size() - data <= static_cast<int64_t>(kLook);

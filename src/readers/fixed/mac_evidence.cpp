@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // MacPaint: a MacBinary header of type PNTG, or a raw picture whose 720 rows
 // unpack.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -40,11 +41,20 @@ std::optional<Finding> MacBinaryPaint(Sample& s) {
     return Sure("MacBinary header of type PNTG, data fork of " + Num(dataFork) + " bytes");
 }
 
+bool RawMacPaintHeader(const ByteView& h) {
+    // Its patterns may all be 0 (netpbm writes none), so the rows must begin
+    // with something other than zeros: no packer writes a row of zeros so.
+    constexpr size_t kLook = 16;
+    if (!h.Has(0, mac::kPaintHeader + kLook) || !mac::IsPaintVersion(h.Be32(0))) return false;
+    const auto rows = h.Bytes().subspan(mac::kPaintHeader, kLook);
+    return std::any_of(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; });
+}
+
 std::optional<Finding> RawMacPaint(Sample& s) {
     constexpr int kRows = mac::kRows, kRowBytes = mac::kRowBytes, kHeader = mac::kPaintHeader;
     const ByteView& h = s.Head();
     const uint32_t version = h.Be32(0);
-    if (!h.Has(0, kHeader) || !mac::IsPaintVersion(version)) return {};
+    if (!RawMacPaintHeader(h)) return {};
     if (s.Size() < kHeader + 2 * kRows || s.Size() > kHeader + (kRowBytes + 1) * kRows + kHeader) return {};
     auto used = PackBitsRows(s.Look(kHeader, kLook), kRows, kRowBytes);
     // What follows the picture is at most the padding to a whole block.

@@ -26,19 +26,27 @@ bool BlocksFit(Sample& s, int64_t at, uint16_t count) {
 
 }  // namespace
 
-std::optional<Finding> PcPaintPic(Sample& s) {
-    const ByteView& h = s.Head();
+bool PcPaintPicHeader(const ByteView& h) {
     if (!h.Has(0, pic::kHeaderSize) || h.Le16(0) != pic::kMark || h.U8(pic::kNewHeaderMarkAt) != pic::kNewHeaderMark)
-        return {};
-    const uint16_t width = h.Le16(pic::kWidthAt), height = h.Le16(pic::kHeightAt);
+        return false;
     const uint16_t paletteType = h.Le16(pic::kPaletteTypeAt), paletteSize = h.Le16(pic::kPaletteSizeAt);
     const uint8_t planeInfo = h.U8(pic::kPlaneInfoAt), video = h.U8(pic::kVideoAt);
     const int bits = pic::PlaneBits(planeInfo), planes = pic::Planes(planeInfo);
-    if (width == 0 || height == 0 || !OneOf(bits, 1, 2, 4, 8) || bits * planes > 8) return {};
+    if (h.Le16(pic::kWidthAt) == 0 || h.Le16(pic::kHeightAt) == 0 || !OneOf(bits, 1, 2, 4, 8) || bits * planes > 8)
+        return false;
     if ((video != 0 && (video < pic::kFirstVideo || video > pic::kLastVideo)) || paletteType > pic::kLastPaletteType ||
         paletteSize > 768)
-        return {};
-    if ((paletteType == 0) != (paletteSize == 0)) return {};
+        return false;
+    return (paletteType == 0) == (paletteSize == 0);
+}
+
+std::optional<Finding> PcPaintPic(Sample& s) {
+    const ByteView& h = s.Head();
+    if (!PcPaintPicHeader(h)) return {};
+    const uint16_t width = h.Le16(pic::kWidthAt), height = h.Le16(pic::kHeightAt);
+    const uint16_t paletteSize = h.Le16(pic::kPaletteSizeAt);
+    const uint8_t planeInfo = h.U8(pic::kPlaneInfoAt);
+    const int bits = pic::PlaneBits(planeInfo), planes = pic::Planes(planeInfo);
 
     // The palette is followed by the number of blocks; with none the picture
     // is stored unpacked and fills the rest of the file.

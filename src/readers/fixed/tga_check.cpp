@@ -57,6 +57,18 @@ TgaPackets WalkPackets(BinaryFile& f, int64_t start, int64_t pixels, int64_t wid
 
 // The footer's place: the last 26 bytes, or, when bytes were added after it,
 // the first signature found after the pixel data. -1 without one.
+// A footer met before the end of the file is this picture's only when what
+// lies between is its own: the footer follows the pixels at once, or the
+// areas it points to begin there. Otherwise it is another file's (pictures
+// glued one after the other), and this picture has none.
+bool FooterOwns(check::CheckState& c, int64_t footer, int64_t from) {
+    if (footer == from) return true;
+    const auto f = RecordAt<8>(c, footer);
+    const uint32_t extension = f.u32(0).value, developer = f.u32(4).value;
+    const uint32_t first = extension && developer ? std::min(extension, developer) : extension | developer;
+    return first == from;
+}
+
 int64_t FindFooter(check::CheckState& c, int64_t from) {
     const int64_t last = c.Length() - kFooterSize;
     if (last >= from && RecordAt<kSignature.size()>(c, last + kSignatureAt).text(0, kSignature.size()).value == kSignature)
@@ -65,7 +77,8 @@ int64_t FindFooter(check::CheckState& c, int64_t from) {
     f.Seek(from + kSignatureAt + 1);
     while (f.SkipUntil('T'), !f.AtEnd()) {  // the position only grows, to the end of the file
         const int64_t at = f.Offset();
-        if (RecordAt<kSignature.size()>(c, at).text(0, kSignature.size()).value == kSignature) return at - kSignatureAt;
+        if (RecordAt<kSignature.size()>(c, at).text(0, kSignature.size()).value == kSignature)
+            return FooterOwns(c, at - kSignatureAt, from) ? at - kSignatureAt : -1;
         f.Seek(at + 2);
     }
     return -1;

@@ -11,7 +11,9 @@ namespace quorvane::evidence {
 
 namespace {
 
-bool TargaHeaderFits(const ByteView& h) {
+}  // namespace
+
+bool TargaHeader(const ByteView& h) {
     const uint8_t mapType = h.U8(tga::kMapTypeAt), mapBits = h.U8(tga::kMapBitsAt);
     const uint8_t descriptor = h.U8(tga::kDescriptorAt);
     const tga::ImageType* type = tga::FindImageType(h.U8(tga::kImageTypeAt));
@@ -25,6 +27,8 @@ bool TargaHeaderFits(const ByteView& h) {
     if (mapType == 0) return h.Le16(tga::kMapFirstAt) == 0 && mapLength == 0 && (mapBits == 0 || tga::IsColourBits(mapBits));
     return mapLength > 0 && tga::IsColourBits(mapBits);
 }
+
+namespace {
 
 // Walks run-length packets over `data`; true when they fill `pixels`
 // exactly as the data ends.
@@ -43,7 +47,7 @@ bool TargaPacketsFill(const ByteView& data, int64_t pixels, size_t pixelBytes) {
 
 std::optional<Finding> Targa(Sample& s) {
     const ByteView& h = s.Head();
-    if (!TargaHeaderFits(h)) return {};
+    if (!TargaHeader(h)) return {};
     const uint16_t width = h.Le16(tga::kWidthAt), height = h.Le16(tga::kHeightAt);
     const uint8_t type = h.U8(tga::kImageTypeAt), depth = h.U8(tga::kDepthAt);
     const int64_t map = h.U8(tga::kMapTypeAt) * h.Le16(tga::kMapLengthAt) * tga::BytesFor(h.U8(tga::kMapBitsAt));

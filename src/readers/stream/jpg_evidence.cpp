@@ -18,4 +18,20 @@ std::optional<Finding> Jpeg(Sample& s) {
     return Sure("start of image, then marker FF" + Hex(code));
 }
 
+bool JpegSegmentsChain(Sample& s) {
+    int64_t at = 2;
+    for (int segments = 0; segments < 2; ++segments) {  // ends at the second segment, or a fault
+        const ByteView marker = s.Look(at, 4);
+        const uint8_t code = marker.U8(1);
+        if (!marker.Has(0, 4) || marker.U8(0) != jpg::kMarker) return false;
+        if (code == jpg::kSos) return segments > 0;
+        const bool known = code == jpg::kDht || code == jpg::kDqt || code == jpg::kDri || code == jpg::kCom ||
+                           (code >= 0xE0 && code <= 0xEF) || jpg::IsFrame(code);
+        const uint16_t length = marker.Be16(2);
+        if (!known || length < 2) return false;
+        at += 2 + length;
+    }
+    return s.Look(at, 1).U8(0) == jpg::kMarker;
+}
+
 }  // namespace quorvane::evidence

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // TIFF: a byte-order mark, 42, and a first directory inside the file.
 // BigTIFF (43, eight-byte offsets) is named though no reader lists it.
+#include <algorithm>
 #include <string>
 
 #include "readers/stream/tif_layout.h"
@@ -42,6 +43,26 @@ std::optional<Finding> BigTiff(Sample& s) {
     if (directory < static_cast<uint64_t>(tif::kBig.headerSize) || directory > static_cast<uint64_t>(s.Size()) - 2)
         return Damaged(s, seen + ", but its first directory at " + Num(directory) + " lies outside the file");
     return Sure(seen + ", first directory at " + Num(directory));
+}
+
+bool TiffDirectoryFits(Sample& s) {
+    const bool intel = s.Head().Holds(0, "II*\0"sv);
+    const auto u16 = [intel](const ByteView& v, size_t at) { return intel ? v.Le16(at) : v.Be16(at); };
+    const uint32_t directory = intel ? s.Head().Le32(4) : s.Head().Be32(4);
+    constexpr size_t kEntry = 12, kLooked = 4;
+    const ByteView d = s.Look(directory, 2 + kLooked * kEntry);
+    const uint16_t entries = u16(d, 0);
+    if (entries == 0 || entries > 1000) return false;
+    // Tags in ascending order, each with a type TIFF 6 or its extensions define.
+    uint16_t last = 0;
+    for (size_t i = 0; i < std::min<size_t>(entries, kLooked); ++i) {
+        const size_t at = 2 + i * kEntry;
+        if (!d.Has(at, kEntry)) return false;
+        const uint16_t tag = u16(d, at), type = u16(d, at + 2);
+        if ((i > 0 && tag <= last) || type < 1 || type > 18) return false;
+        last = tag;
+    }
+    return true;
 }
 
 }  // namespace quorvane::evidence

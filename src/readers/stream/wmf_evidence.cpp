@@ -20,12 +20,15 @@ std::optional<Finding> PlaceableWmf(Sample& s) {
     return Sure("placeable key 9AC6CDD7, then a metafile header");
 }
 
+bool PlainWmfHeader(const ByteView& h) {
+    return h.Has(0, wmf::kMetaHeaderSize) && wmf::IsType(h.Le16(wmf::kTypeAt)) &&
+           h.Le16(wmf::kHeaderWordsAt) == wmf::kMetaHeaderWords && wmf::IsVersion(h.Le16(wmf::kVersionAt));
+}
+
 std::optional<Finding> PlainWmf(Sample& s) {
     const ByteView& h = s.Head();
     const uint16_t type = h.Le16(wmf::kTypeAt), version = h.Le16(wmf::kVersionAt);
-    if (!h.Has(0, wmf::kMetaHeaderSize) || !wmf::IsType(type) || h.Le16(wmf::kHeaderWordsAt) != wmf::kMetaHeaderWords ||
-        !wmf::IsVersion(version))
-        return {};
+    if (!PlainWmfHeader(h)) return {};
     // The size in words must end on the closing record.
     const int64_t closing = std::ssize(wmf::kClosingRecord);
     const int64_t end = 2 * int64_t{h.Le32(wmf::kSizeAt)};

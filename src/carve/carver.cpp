@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "carve/carver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "shell/evidence.h"
+#include "shell/sample.h"
+
+namespace quorvane::carve {
+
+namespace {
+
+// Blocks are read whole, with the head of a header past their end, so that a
+// candidate near the end of one is tested on the same bytes as any other.
+constexpr int64_t kBlock = int64_t{4} << 20;
+constexpr int64_t kTail = Sample::kHeadBytes;
+
+struct FreeBuffer {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, FreeBuffer>;
+
+Buffer PageAligned(size_t size) {
+    void* p = nullptr;
+    if (posix_memalign(&p, 4096, size) != 0) throw std::bad_alloc();
+    return Buffer(static_cast<uint8_t*>(p));
+}
+
+// Reads `n` bytes from `offset`; fewer where the blob ends or fails.
+size_t ReadAt(int fd, uint8_t* out, int64_t offset, size_t n) {
+    size_t got = 0;
+    while (got < n) {  // ends at the end of the blob, an error or all bytes
+        const ssize_t r = ::pread(fd, out + got, n - got, offset + static_cast<int64_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+const Format* FormatNamed(std::string_view name) {
+    for (const Format& f : Formats())
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of(found.All(), test); }
+
+// Confirms the candidate at `at` and finds its end: the check walks the blob
+// from there as a file of its own, and the bytes up to where it ended must be
+// recognised as the format, as --identify would recognise them extracted.
+std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, const Options& opt) {
+    const Format* format = FormatNamed(hint.format);
+    const ExtensionRow* row = format ? format->Row() : nullptr;
+    if (!row || !row->check) return std::nullopt;
+    const int64_t rest = blob.Length() - at;
+    const int64_t room = std::min(opt.maxExtent, rest);
+    auto window = BinaryFile::Window(blob.Fd(), at, room);
+    if (!window) return std::nullopt;
+    if (hint.evidence) {
+        Sample sample(*window);
+        // A magic number whose fields are out of range is what random bytes give.
+        const auto seen = hint.evidence(sample);
+        if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
+    }
+    const auto walked = check::CheckPath(blob.Path(), row->check, nullptr, std::move(window));
+    if (!walked) return std::nullopt;
+    const bool ranOff = Has(*walked, [](const check::Finding& f) { return f.id == check::Id::Truncated; });
+    int64_t size = 0;
+    if (const auto end = walked->WalkEnd())
+        size = std::clamp<int64_t>(*end, 0, room);
+    else if (ranOff || room == rest)
+        size = room;  // the walk went to the end of what it was given
+    if (size <= 0) return std::nullopt;
+
+    auto exact = BinaryFile::Window(blob.Fd(), at, size);
+    if (!exact) return std::nullopt;
+    Sample sample(*exact);
+    Recognition known = Recognise(sample);
+    // Without a magic number only agreement of header and size or data counts.
+    if (known.format != format || (!hint.evidence && known.finding.confidence < Confidence::Medium))
+        return std::nullopt;
+    Claim claim;
+    claim.offset = at;
+    claim.size = size;
+    claim.format = format;
+    claim.hint = &hint;
+    claim.evidence = std::move(known.finding);
+    claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+    return claim;
+}
+
+// True when the walk passed over every byte of `span` by a length (a
+// segment, a strip): it did not scan them for markers, nor end before them.
+bool PassedOver(const std::vector<Region>& regions, Span span) {
+    bool any = false;
+    for (const Region& r : regions) {
+        if (r.span.End() <= span.offset || r.span.offset >= span.End()) continue;
+        if (r.kind == RegionKind::Scanned || r.kind == RegionKind::Unread) return false;
+        any = true;
+    }
+    return any;
+}
+
+struct Candidate {
+    int64_t offset;
+    size_t hint;  // index in Hints(): the stronger evidence first at one offset
+    auto operator<=>(const Candidate&) const = default;
+};
+
+// The first two bytes of every magic number: one pass over a block finds
+// where any of them stands, sixteen offsets a step.
+struct Pairs {
+    std::vector<std::pair<uint8_t, uint8_t>> list;
+    Pairs() {
+        for (const Hint& hint : Hints())
+            for (std::string_view magic : hint.magic)
+                if (magic.size() >= 2) {
+                    const std::pair pair{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])};
+                    if (std::ranges::find(list, pair) == list.end()) list.push_back(pair);
+                }
+    }
+};
+
+// Calls `hit` with each offset below `n - 1` where one of `pairs` begins.
+template <class Hit>
+void FindPairs(const uint8_t* data, size_t n, const Pairs& pairs, Hit hit) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const size_t count = pairs.list.size();
+    __m128i firsts[16], seconds[16];
+    if (count <= 16) {
+        for (size_t k = 0; k < count; ++k) {
+            firsts[k] = _mm_set1_epi8(static_cast<char>(pairs.list[k].first));
+            seconds[k] = _mm_set1_epi8(static_cast<char>(pairs.list[k].second));
+        }
+        for (; i + 17 <= n; i += 16) {  // ends where 17 bytes are no longer at hand
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+            __m128i any = _mm_setzero_si128();
+            for (size_t k = 0; k < count; ++k)
+                any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(v, firsts[k]), _mm_cmpeq_epi8(w, seconds[k])));
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any)); mask != 0; mask &= mask - 1)
+                hit(i + static_cast<size_t>(__builtin_ctz(mask)));
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        for (const auto& [a, b] : pairs.list)
+            if (data[i] == a && data[i + 1] == b) {
+                hit(i);
+                break;
+            }
+}
+
+// Magic numbers in the block's bytes `data` (read from `base`): the files
+// they begin that start in [base, end).
+void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, std::vector<Candidate>& out) {
+    static const Pairs pairs;
+    const auto hints = Hints();
+    FindPairs(data, n, pairs, [&](size_t at) {
+        const std::string_view here(reinterpret_cast<const char*>(data) + at, n - at);
+        for (size_t i = 0; i < hints.size(); ++i)
+            for (std::string_view magic : hints[i].magic) {
+                const int64_t start = base + static_cast<int64_t>(at) - hints[i].magicAt;
+                if (!magic.empty() && here.starts_with(magic) && start >= base && start < end)
+                    out.push_back({start, i});
+            }
+    });
+}
+
+// The formats without a magic number whose header test passes at a sector
+// boundary in [base, end).
+void SectorCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, int64_t sector,
+                      std::vector<Candidate>& out) {
+    const auto hints = Hints();
+    for (int64_t at = (base + sector - 1) / sector * sector; at < end; at += sector) {  // ends at the block's end
+        const size_t off = static_cast<size_t>(at - base);
+        const ByteView head(std::span<const uint8_t>(data + off, std::min<size_t>(n - off, kTail)));
+        bool foreignKnown = false, foreign = false;
+        for (size_t i = 0; i < hints.size(); ++i) {
+            if (!hints[i].header || !hints[i].header(head)) continue;
+            if (!foreignKnown) {
+                foreign = evidence::LooksForeign(head);
+                foreignKnown = true;
+            }
+            if (foreign) break;
+            out.push_back({at, i});
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Blob> Blob::Open(const std::string& path, std::string& reason) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file or block device";
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))) {
+        ::close(fd);
+        reason = "Not a regular file or block device";
+        return nullptr;
+    }
+    const int64_t length = S_ISBLK(st.st_mode) ? ::lseek(fd, 0, SEEK_END) : static_cast<int64_t>(st.st_size);
+    if (length < 0) {
+        reason = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<Blob>(new Blob(fd, length, path));
+}
+
+Blob::~Blob() { ::close(fd_); }
+
+std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt) {
+    to = std::min(to, blob.Length());
+    std::vector<Claim> claims;
+    if (from >= to) return claims;
+    Buffer buffer = PageAligned(static_cast<size_t>(kBlock + kTail));
+    std::vector<Candidate> candidates;
+    const auto hints = Hints();
+    int64_t cleanTo = 0;  // the end of the last file found whose walk went well
+    for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
+        const int64_t end = std::min(base + kBlock, to);
+        const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);
+        const size_t n = ReadAt(blob.Fd(), buffer.get(), base, want);
+        if (n < static_cast<size_t>(end - base)) break;  // the blob shrank or failed under us
+        candidates.clear();
+        MagicCandidates(buffer.get(), n, base, end, candidates);
+        SectorCandidates(buffer.get(), n, base, end, opt.sector, candidates);
+        std::sort(candidates.begin(), candidates.end());
+        for (const Candidate& c : candidates) {
+            if (c.offset < base || (!claims.empty() && claims.back().offset == c.offset)) continue;
+            // Inside a file whose walk went well, only a magic number could
+            // matter (a file inside it, or the next one after a cut): the
+            // resolver lets any other match there go.
+            if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
+            if (auto claim = Evaluate(blob, c.offset, hints[c.hint], opt)) {
+                if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
+                claims.push_back(std::move(*claim));
+            }
+        }
+    }
+    return claims;
+}
+
+void Resolver::Add(std::vector<Claim> claims, int64_t scannedTo) {
+    for (Claim& c : claims) {
+        pending_.push_back(std::move(c));
+        dropped_.push_back(false);
+    }
+    Settle(scannedTo);
+}
+
+void Resolver::Settle(int64_t scannedTo) {
+    size_t i = 0;
+    // Ends at the first claim whose bytes the scan has not yet passed: a
+    // file that begins inside it may still be found.
+    for (; i < pending_.size(); ++i) {
+        if (dropped_[i]) continue;
+        if (pending_[i].offset + pending_[i].size > scannedTo) break;
+        Resolve(i);
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    dropped_.erase(dropped_.begin(), dropped_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// The regions of the claim's bytes as its check's walk left them.
+std::vector<Region> Resolver::Walked(const Claim& c) const {
+    ByteMap map;
+    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
+    if (!window || !check::CheckPath(blob_.Path(), c.format->Row()->check, &map, std::move(window))) return {};
+    return map.Regions();
+}
+
+void Resolver::Resolve(size_t i) {
+    Claim& c = pending_[i];
+    const int64_t end = c.offset + c.size;
+    std::optional<std::vector<Region>> regions;  // made when first needed: files inside are rare
+    for (size_t j = i + 1; j < pending_.size() && pending_[j].offset < end; ++j) {  // ends past c's bytes
+        if (dropped_[j]) continue;
+        Claim& d = pending_[j];
+        if (d.inside) continue;  // already placed in a container that holds them both
+        if (c.hint->holdsFiles && !c.walkBroken && d.offset + d.size <= end) {
+            if (!regions) regions = Walked(c);
+            if (PassedOver(*regions, {d.offset - c.offset, d.size})) {
+                // A thumbnail in an Exif segment, a JPEG in a strip: a file of
+                // its own; anything else there (the Exif segment's own TIFF
+                // directory) is a part of its container.
+                if (d.format->name == "JPEG")
+                    d.inside = c.offset;
+                else
+                    dropped_[j] = true;
+                continue;
+            }
+        }
+        // Inside the data of a file whose walk went well, a match without a
+        // magic number (or with one whose fields are out of range) is bytes
+        // of that file; a magic number with its fields in range means this
+        // one was cut short, even when that next file is cut short too.
+        if (!c.walkBroken && (!d.hint->evidence || d.evidence.confidence < Confidence::High)) {
+            dropped_[j] = true;
+            continue;
+        }
+        c.cutAt = d.offset;
+        c.size = d.offset - c.offset;
+        break;
+    }
+
+    Found found{c, {}, check::Verdict::Sound};
+    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
+    if (window)
+        if (auto walked = check::CheckPath(blob_.Path(), c.format->Row()->check, nullptr, std::move(window)))
+            found.findings = std::move(*walked);
+    if (c.cutAt)
+        found.findings.Add(check::Id::Truncated, check::Severity::Error,
+                           "the file is cut short after " + check::Bytes(c.size) + ": the next file begins at " +
+                               check::At(*c.cutAt),
+                           Span{c.size, 0});
+    found.verdict = found.findings.GetVerdict();
+    emit_(std::move(found));
+}
+
+void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
+          const std::function<void(int64_t)>& progress) {
+    Resolver resolver(blob, emit);
+    const int64_t length = blob.Length();
+    const int64_t stretch = std::max<int64_t>(opt.stretch, 1);
+    const int64_t stretches = (length + stretch - 1) / stretch;
+    const auto scannedTo = [&](int64_t k) { return std::min((k + 1) * stretch, length); };
+    if (jobs <= 1 || stretches <= 1) {
+        for (int64_t k = 0; k < stretches; ++k) {  // ends at the last stretch
+            resolver.Add(FindClaims(blob, k * stretch, (k + 1) * stretch, opt), scannedTo(k));
+            progress(scannedTo(k));
+        }
+        resolver.Finish();
+        return;
+    }
+    // Jobs take stretches in order, at most two a job ahead of the one the
+    // resolver waits for; it takes them in order, so the output is the same.
+    std::mutex m;
+    std::condition_variable changed;
+    int64_t next = 0, taken = 0;
+    std::map<int64_t, std::vector<Claim>> done;
+    const auto work = [&] {
+        for (;;) {  // ends when every stretch is taken
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return next >= stretches || next < taken + 2 * jobs; });
+            if (next >= stretches) return;
+            const int64_t k = next++;
+            lock.unlock();
+            auto claims = FindClaims(blob, k * stretch, (k + 1) * stretch, opt);
+            lock.lock();
+            done.emplace(k, std::move(claims));
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (int i = 0; i < jobs; ++i) workers.emplace_back(work);
+    for (int64_t k = 0; k < stretches; ++k) {  // ends at the last stretch
+        std::vector<Claim> claims;
+        {
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return done.contains(k); });
+            claims = std::move(done[k]);
+            done.erase(k);
+            taken = k + 1;
+            changed.notify_all();
+        }
+        resolver.Add(std::move(claims), scannedTo(k));
+        progress(scannedTo(k));
+    }
+    resolver.Finish();
+}
+
+}  // namespace quorvane::carve

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: Apache-2.0
+// The carver: finds the files of the seventeen formats inside a blob (a disk
+// image, a memory dump) and where each ends. Candidates come from the hints
+// (a magic number at any offset, a header at each sector), each is confirmed
+// by the evidence recognition uses, and its extent is where its check's walk
+// ends, over a window of the blob that starts at the candidate.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "carve/hints.h"
+#include "shell/check.h"
+#include "shell/recognise.h"
+
+namespace quorvane::carve {
+
+struct Options {
+    int64_t sector = 512;  // where the formats without a magic number are looked for
+    // The most one file may take: a header that declares more is claimed to
+    // here, so no walk runs on over the whole blob.
+    int64_t maxExtent = int64_t{256} << 20;
+    int64_t stretch = int64_t{64} << 20;  // what one job scans at a time
+};
+
+// One blob, opened read-only: a regular file or a block device.
+class Blob {
+public:
+    static std::unique_ptr<Blob> Open(const std::string& path, std::string& reason);
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+    ~Blob();
+
+    int Fd() const { return fd_; }
+    int64_t Length() const { return length_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    Blob(int fd, int64_t length, std::string path) : fd_(fd), length_(length), path_(std::move(path)) {}
+    int fd_;
+    int64_t length_;
+    std::string path_;
+};
+
+// A confirmed file: where it starts and ends, what recognised it, and what
+// its walk over the blob said.
+struct Claim {
+    int64_t offset = 0;
+    int64_t size = 0;
+    const Format* format = nullptr;
+    const Hint* hint = nullptr;
+    quorvane::Finding evidence;
+    bool walkBroken = false;            // the walk met an error before its end
+    std::optional<int64_t> inside;      // the container it lies in
+    std::optional<int64_t> cutAt;       // the next file began here, inside its walk
+};
+
+// A claim as it is said: with its findings over its own bytes.
+struct Found {
+    Claim claim;
+    check::Findings findings;
+    check::Verdict verdict = check::Verdict::Sound;
+};
+
+// The claims whose start lies in [from, to), by offset; each walked over at
+// most Options::maxExtent bytes of the blob.
+std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt);
+
+// Settles claims in offset order as the scan passes their ends: one that
+// runs into the next file is cut there, one that lies inside a container
+// is said to, and a match inside a file's data is let go.
+class Resolver {
+public:
+    using Emit = std::function<void(Found&&)>;
+    Resolver(const Blob& blob, Emit emit) : blob_(blob), emit_(std::move(emit)) {}
+    // The claims of the next stretch, scanned up to `scannedTo`.
+    void Add(std::vector<Claim> claims, int64_t scannedTo);
+    // The scan is over: settles the rest.
+    void Finish() { Settle(INT64_MAX); }
+
+private:
+    void Settle(int64_t scannedTo);
+    void Resolve(size_t i);
+    std::vector<Region> Walked(const Claim& c) const;
+    const Blob& blob_;
+    Emit emit_;
+    std::vector<Claim> pending_;  // by offset; settled ones leave from the front
+    std::vector<bool> dropped_;
+};
+
+// Scans the whole blob with `jobs` threads, stretch by stretch, emitting the
+// files in offset order (the same whatever `jobs`); `progress` hears the
+// bytes scanned so far.
+void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
+          const std::function<void(int64_t)>& progress);
+
+}  // namespace quorvane::carve
