@@ -64,7 +64,7 @@ private:
 struct Expected {
     int64_t offset, size;
     std::string format, verdict;
-    std::optional<int64_t> inside;
+    std::optional<int64_t> inside = std::nullopt;
 };
 
 std::vector<json> Carve(const std::vector<std::string>& args, int* status = nullptr) {

@@ -21,18 +21,12 @@
 #include "gui/hex_view.h"
 #include "gui/info_list.h"
 #include "gui/prompter.h"
+#include "test_window.h"
 
 using namespace quorvane;
 using namespace quorvane::gui;
 
 namespace {
-
-class QuietPrompter : public Prompter {
-public:
-    int beeps = 0;
-    void Beep() override { ++beeps; }
-    void ShowMessage(QWidget*, const QString&, Icon, const QString&) override {}
-};
 
 // The data of the page quorvane-info --check --html makes of `path`: its
 // blocks of bytes, each with one kind code a byte.
@@ -53,30 +47,17 @@ QColor LightColourOf(QChar code) {
     return {};
 }
 
-struct Window {
-    explicit Window(const QString& folder) : form(QFile::encodeName(folder), prompter) {
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
-    }
-    QuietPrompter prompter;
-    Form1 form;
-
-    InfoList* Lines() { return form.findChild<InfoList*>(QStringLiteral("Lst_Info")); }
-    FileList* File1() { return form.findChild<FileList*>(QStringLiteral("File1")); }
+struct Window : TestWindow {
+    using TestWindow::TestWindow;
     BytesWindow* Bytes() { return form.findChild<BytesWindow*>(); }
     HexView* Hex() { return Bytes() ? &Bytes()->View() : nullptr; }
-    void Choose(const QString& name) {
-        QVERIFY2(File1()->Select(QFile::encodeName(name)), qPrintable(name));
-        form.Cmd_Info_Click();
-    }
-    bool Checked() { return Lines()->count() > 0 && Lines()->item(Lines()->count() - 1)->text().startsWith("Verdict: "); }
     // F3 in the lines, once the check (and with it the map) is in.
     bool OpenBytes() {
         if (!QTest::qWaitFor([&] { return Checked(); }, 30000)) return false;
-        QTest::keyClick(Lines(), Qt::Key_F3);
+        QTest::keyClick(Lst_Info(), Qt::Key_F3);
         return Bytes() && QTest::qWaitForWindowExposed(Bytes()) && Hex()->KindCode(0) != 0;
     }
-    int Row(const QString& startsWith) { return Lines()->row(Lines()->findItems(startsWith, Qt::MatchStartsWith).value(0)); }
+    int Row(const QString& startsWith) { return Lst_Info()->row(Lst_Info()->findItems(startsWith, Qt::MatchStartsWith).value(0)); }
 };
 
 }  // namespace
@@ -154,18 +135,18 @@ private Q_SLOTS:
         QVERIFY(w.OpenBytes());
         HexView& view = *w.Hex();
         const int width = w.Row("Width\t");
-        w.Lines()->setCurrentRow(width);
+        w.Lst_Info()->setCurrentRow(width);
         for (int64_t i = 0; i < 64; ++i) QCOMPARE(view.IsLit(i), i >= 0x12 && i < 0x16);
         QCOMPARE(view.Background(0x12), QColor(QString::fromLatin1(cli::kPickLight.data(), 7)));
         // A byte of the height: the Depth line (this list's name for the height) is picked.
         const QRect cell = view.ByteRect(0x16);
         QVERIFY(cell.isValid());
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(w.Lines()->currentItem()->text(), QStringLiteral("Depth\t: 5"));
+        QCOMPARE(w.Lst_Info()->currentItem()->text(), QStringLiteral("Depth\t: 5"));
         QVERIFY(view.IsLit(0x16) && !view.IsLit(0x12));
         // The first byte: "ID" (2 bytes) is about it more than the whole header is.
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ByteRect(0).center());
-        QCOMPARE(w.Lines()->currentItem()->text(), QStringLiteral("ID\t: BM"));
+        QCOMPARE(w.Lst_Info()->currentItem()->text(), QStringLiteral("ID\t: BM"));
         // Another file: the window follows.
         w.Choose("gifsicle-9x4-anim.gif");
         QVERIFY(w.Bytes()->windowTitle().contains("gifsicle-9x4-anim.gif"));
@@ -189,12 +170,12 @@ private Q_SLOTS:
         HexView& view = *w.Hex();
         QCOMPARE(view.TopRow(), 0);
         int farthest = 0;  // the line (or finding) about the bytes farthest down
-        for (int line = 0; line < w.Lines()->count(); ++line)
-            if (!w.Lines()->SpansOf(line).empty() &&
-                w.Lines()->SpansOf(line).Primary().offset > w.Lines()->SpansOf(farthest).Primary().offset)
+        for (int line = 0; line < w.Lst_Info()->count(); ++line)
+            if (!w.Lst_Info()->SpansOf(line).empty() &&
+                w.Lst_Info()->SpansOf(line).Primary().offset > w.Lst_Info()->SpansOf(farthest).Primary().offset)
                 farthest = line;
-        w.Lines()->setCurrentRow(farthest);
-        const int64_t row = w.Lines()->SpansOf(farthest).Primary().offset / 16;
+        w.Lst_Info()->setCurrentRow(farthest);
+        const int64_t row = w.Lst_Info()->SpansOf(farthest).Primary().offset / 16;
         QVERIFY(row > 1000);
         QVERIFY(view.TopRow() <= row && row < view.TopRow() + view.RowsInView());
     }

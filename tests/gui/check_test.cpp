@@ -19,19 +19,12 @@
 #include "gui/verdict_sweep.h"
 #include "gui/form1.h"
 #include "gui/prompter.h"
+#include "test_window.h"
 
 using namespace quorvane;
 using namespace quorvane::gui;
 
 namespace {
-
-// Boxes are counted, never shown: nobody is there to answer them.
-class QuietPrompter : public Prompter {
-public:
-    int boxes = 0;
-    void Beep() override {}
-    void ShowMessage(QWidget*, const QString&, Icon, const QString&) override { ++boxes; }
-};
 
 QByteArray Le(quint32 v, int bytes) {
     QByteArray out;
@@ -59,27 +52,12 @@ QString InfoPrints(const QStringList& options, const QString& path) {
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
-struct Window {
-    explicit Window(const QString& folder, bool checks = true) : form(QFile::encodeName(folder), prompter) {
-        form.CheckFiles(checks);
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not shown");
-    }
-    QuietPrompter prompter;
-    Form1 form;
-
-    QListWidget* Lst_Info() { return form.findChild<QListWidget*>(QStringLiteral("Lst_Info")); }
-    FileList* File1() { return form.findChild<FileList*>(QStringLiteral("File1")); }
+struct Window : TestWindow {
+    using TestWindow::TestWindow;
     QStringList Lines() {
         QStringList lines;
         for (int row = 0; row < Lst_Info()->count(); ++row) lines << Lst_Info()->item(row)->text();
         return lines;
-    }
-    bool Checked() { return Lst_Info()->count() > 0 && Lines().last().startsWith(QStringLiteral("Verdict: ")); }
-    // Selects and inspects a file, as a click on it does.
-    void Choose(const QString& name) {
-        QVERIFY2(File1()->Select(QFile::encodeName(name)), qPrintable(name));
-        form.Cmd_Info_Click();
     }
     QModelIndex Entry(const QString& name) {
         QAbstractItemModel* entries = File1()->model();

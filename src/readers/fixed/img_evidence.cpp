@@ -63,6 +63,13 @@ std::optional<int> GemLines(const ByteView& d, const GemLayout& g, int lines) {
     return done;
 }
 
+// An XIMG header may carry the whole palette: 779 words for 256 colours.
+bool HoldsPalette(const ByteView& h) {
+    const uint16_t planes = h.Be16(img::kPlanesAt);
+    return h.Holds(img::kXimgAt, img::kXimg) && planes >= 1 && planes <= img::kMostPalettePlanes &&
+           h.Be16(img::kHeaderWordsAt) == img::XimgPaletteWords(planes);
+}
+
 }  // namespace
 
 bool GemImgHeader(const ByteView& h) {
@@ -70,10 +77,8 @@ bool GemImgHeader(const ByteView& h) {
     const uint16_t version = h.Be16(img::kVersionAt), headerWords = h.Be16(img::kHeaderWordsAt);
     const uint16_t planes = h.Be16(img::kPlanesAt), pattern = h.Be16(img::kPatternLengthAt);
     const bool ximg = h.Holds(img::kXimgAt, img::kXimg);
-    // An XIMG header may carry the whole palette: 779 words for 256 colours.
-    const bool palette = ximg && planes >= 1 && planes <= img::kMostPalettePlanes &&
-                         headerWords == img::XimgPaletteWords(planes);
-    if (version < 1 || version > 2 || headerWords < img::kFixedWords || (headerWords > 64 && !palette)) return false;
+    if (version < 1 || version > 2 || headerWords < img::kFixedWords || (headerWords > 64 && !HoldsPalette(h)))
+        return false;
     if (headerWords > 9 && !ximg) return false;
     if (planes < 1 || (planes > 8 && !OneOf(planes, 16, 24, 32))) return false;
     return pattern >= 1 && pattern <= 8 && h.Be16(img::kWidthAt) != 0 && h.Be16(img::kHeightAt) != 0;
@@ -91,6 +96,7 @@ std::optional<Finding> GemImg(Sample& s) {
     const GemLayout layout{static_cast<int>(img::RowBytes(width)), planes, pattern};
     auto lines = GemLines(s.Look(data, kLook), layout, height);
     if (!lines) return {};
+    const bool palette = HoldsPalette(h);
     std::string seen = "version " + Num(version) + ", " + Count(planes, "plane") + ", " + Size(width, height);
     if (palette) seen += ", XIMG palette of " + Count(int64_t{1} << planes, "colour");
     if (*lines < std::min<int>(height, 2) || (wholeFile && *lines < height)) {
