@@ -63,14 +63,15 @@ bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of
 // Confirms the candidate at `at` and finds its end: the check walks the blob
 // from there as a file of its own, and the bytes up to where it ended must be
 // recognised as the format, as --identify would recognise them extracted.
-std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, const Options& opt) {
+// `held` is the blob's bytes from `at` on already in memory.
+std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, const Hint& hint,
+                              const Options& opt) {
     const Format* format = FormatNamed(hint.format);
     const ExtensionRow* row = format ? format->Row() : nullptr;
     if (!row || !row->check) return std::nullopt;
     const int64_t rest = blob.Length() - at;
     const int64_t room = std::min(opt.maxExtent, rest);
-    auto window = BinaryFile::Window(blob.Fd(), at, room);
-    if (!window) return std::nullopt;
+    auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence) {
         Sample sample(*window);
         // A magic number whose fields are out of range is what random bytes give.
@@ -87,8 +88,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, co
         size = room;  // the walk went to the end of what it was given
     if (size <= 0) return std::nullopt;
 
-    auto exact = BinaryFile::Window(blob.Fd(), at, size);
-    if (!exact) return std::nullopt;
+    auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
     Sample sample(*exact);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts.
@@ -101,6 +101,12 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, co
     claim.hint = &hint;
     claim.evidence = std::move(known.finding);
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+    // What it is said to hold unless it is cut: its walk over its own bytes,
+    // while they are still in memory.
+    if (size == room)
+        claim.findings = std::make_unique<check::Findings>(std::move(*walked));
+    else if (auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact)))
+        claim.findings = std::make_unique<check::Findings>(std::move(*own));
     return claim;
 }
 
@@ -260,7 +266,8 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
             // matter (a file inside it, or the next one after a cut): the
             // resolver lets any other match there go.
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
-            if (auto claim = Evaluate(blob, c.offset, hints[c.hint], opt)) {
+            const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
+            if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
                 if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
                 claims.push_back(std::move(*claim));
             }
@@ -293,8 +300,8 @@ void Resolver::Settle(int64_t scannedTo) {
 // The regions of the claim's bytes as its check's walk left them.
 std::vector<Region> Resolver::Walked(const Claim& c) const {
     ByteMap map;
-    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
-    if (!window || !check::CheckPath(blob_.Path(), c.format->Row()->check, &map, std::move(window))) return {};
+    if (!check::CheckPath(blob_.Path(), c.format->Row()->check, &map, BinaryFile::Window(blob_.Fd(), c.offset, c.size)))
+        return {};
     return map.Regions();
 }
 
@@ -332,16 +339,19 @@ void Resolver::Resolve(size_t i) {
         break;
     }
 
-    Found found{c, {}, check::Verdict::Sound};
-    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
-    if (window)
-        if (auto walked = check::CheckPath(blob_.Path(), c.format->Row()->check, nullptr, std::move(window)))
-            found.findings = std::move(*walked);
-    if (c.cutAt)
+    const auto own = std::move(c.findings);
+    Found found{std::move(c), {}, check::Verdict::Sound};
+    const Claim& claim = found.claim;
+    if (own && !claim.cutAt)
+        found.findings = std::move(*own);
+    else if (auto walked = check::CheckPath(blob_.Path(), claim.format->Row()->check, nullptr,
+                                            BinaryFile::Window(blob_.Fd(), claim.offset, claim.size)))
+        found.findings = std::move(*walked);
+    if (claim.cutAt)
         found.findings.Add(check::Id::Truncated, check::Severity::Error,
-                           "the file is cut short after " + check::Bytes(c.size) + ": the next file begins at " +
-                               check::At(*c.cutAt),
-                           Span{c.size, 0});
+                           "the file is cut short after " + check::Bytes(claim.size) + ": the next file begins at " +
+                               check::At(*claim.cutAt),
+                           Span{claim.size, 0});
     found.verdict = found.findings.GetVerdict();
     emit_(std::move(found));
 }
