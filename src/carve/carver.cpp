@@ -13,7 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -142,10 +144,39 @@ struct Pairs {
     }
 };
 
+#if defined(__x86_64__)
+// As FindPairs, sixty-four offsets a step; returns where it stopped.
+template <class Hit>
+__attribute__((target("avx512bw"))) size_t FindPairsAvx512(const uint8_t* data, size_t n, const Pairs& pairs,
+                                                           Hit& hit) {
+    size_t i = 0;
+    const size_t count = pairs.list.size();
+    __m512i firsts[16], seconds[16];
+    if (count > 16) return i;
+    for (size_t k = 0; k < count; ++k) {
+        firsts[k] = _mm512_set1_epi8(static_cast<char>(pairs.list[k].first));
+        seconds[k] = _mm512_set1_epi8(static_cast<char>(pairs.list[k].second));
+    }
+    for (; i + 65 <= n; i += 64) {  // ends where 65 bytes are no longer at hand
+        const __m512i v = _mm512_loadu_si512(data + i);
+        const __m512i w = _mm512_loadu_si512(data + i + 1);
+        __mmask64 any = 0;
+        for (size_t k = 0; k < count; ++k)
+            any |= _mm512_cmpeq_epi8_mask(v, firsts[k]) & _mm512_cmpeq_epi8_mask(w, seconds[k]);
+        for (uint64_t mask = any; mask != 0; mask &= mask - 1) hit(i + static_cast<size_t>(__builtin_ctzll(mask)));
+    }
+    return i;
+}
+#endif
+
 // Calls `hit` with each offset below `n - 1` where one of `pairs` begins.
 template <class Hit>
 void FindPairs(const uint8_t* data, size_t n, const Pairs& pairs, Hit hit) {
     size_t i = 0;
+#if defined(__x86_64__)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    if (avx512) i = FindPairsAvx512(data, n, pairs, hit);
+#endif
 #if defined(__SSE2__)
     const size_t count = pairs.list.size();
     __m128i firsts[16], seconds[16];
