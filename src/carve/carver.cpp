@@ -13,7 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -26,7 +28,7 @@ namespace {
 
 // Blocks are read whole, with the head of a header past their end, so that a
 // candidate near the end of one is tested on the same bytes as any other.
-constexpr int64_t kBlock = int64_t{4} << 20;
+constexpr int64_t kBlock = int64_t{256} << 10;  // stays in the cache between the read and the scan
 constexpr int64_t kTail = Sample::kHeadBytes;
 
 struct FreeBuffer {
@@ -63,14 +65,15 @@ bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of
 // Confirms the candidate at `at` and finds its end: the check walks the blob
 // from there as a file of its own, and the bytes up to where it ended must be
 // recognised as the format, as --identify would recognise them extracted.
-std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, const Options& opt) {
+// `held` is the blob's bytes from `at` on already in memory.
+std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, const Hint& hint,
+                              const Options& opt) {
     const Format* format = FormatNamed(hint.format);
     const ExtensionRow* row = format ? format->Row() : nullptr;
     if (!row || !row->check) return std::nullopt;
     const int64_t rest = blob.Length() - at;
     const int64_t room = std::min(opt.maxExtent, rest);
-    auto window = BinaryFile::Window(blob.Fd(), at, room);
-    if (!window) return std::nullopt;
+    auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence) {
         Sample sample(*window);
         // A magic number whose fields are out of range is what random bytes give.
@@ -87,8 +90,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, co
         size = room;  // the walk went to the end of what it was given
     if (size <= 0) return std::nullopt;
 
-    auto exact = BinaryFile::Window(blob.Fd(), at, size);
-    if (!exact) return std::nullopt;
+    auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
     Sample sample(*exact);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts.
@@ -101,6 +103,12 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, const Hint& hint, co
     claim.hint = &hint;
     claim.evidence = std::move(known.finding);
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+    // What it is said to hold unless it is cut: its walk over its own bytes,
+    // while they are still in memory.
+    if (size == room)
+        claim.findings = std::make_unique<check::Findings>(std::move(*walked));
+    else if (auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact)))
+        claim.findings = std::make_unique<check::Findings>(std::move(*own));
     return claim;
 }
 
@@ -136,10 +144,39 @@ struct Pairs {
     }
 };
 
+#if defined(__x86_64__)
+// As FindPairs, sixty-four offsets a step; returns where it stopped.
+template <class Hit>
+__attribute__((target("avx512bw"))) size_t FindPairsAvx512(const uint8_t* data, size_t n, const Pairs& pairs,
+                                                           Hit& hit) {
+    size_t i = 0;
+    const size_t count = pairs.list.size();
+    __m512i firsts[16], seconds[16];
+    if (count > 16) return i;
+    for (size_t k = 0; k < count; ++k) {
+        firsts[k] = _mm512_set1_epi8(static_cast<char>(pairs.list[k].first));
+        seconds[k] = _mm512_set1_epi8(static_cast<char>(pairs.list[k].second));
+    }
+    for (; i + 65 <= n; i += 64) {  // ends where 65 bytes are no longer at hand
+        const __m512i v = _mm512_loadu_si512(data + i);
+        const __m512i w = _mm512_loadu_si512(data + i + 1);
+        __mmask64 any = 0;
+        for (size_t k = 0; k < count; ++k)
+            any |= _mm512_cmpeq_epi8_mask(v, firsts[k]) & _mm512_cmpeq_epi8_mask(w, seconds[k]);
+        for (uint64_t mask = any; mask != 0; mask &= mask - 1) hit(i + static_cast<size_t>(__builtin_ctzll(mask)));
+    }
+    return i;
+}
+#endif
+
 // Calls `hit` with each offset below `n - 1` where one of `pairs` begins.
 template <class Hit>
 void FindPairs(const uint8_t* data, size_t n, const Pairs& pairs, Hit hit) {
     size_t i = 0;
+#if defined(__x86_64__)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    if (avx512) i = FindPairsAvx512(data, n, pairs, hit);
+#endif
 #if defined(__SSE2__)
     const size_t count = pairs.list.size();
     __m128i firsts[16], seconds[16];
@@ -260,7 +297,8 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
             // matter (a file inside it, or the next one after a cut): the
             // resolver lets any other match there go.
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
-            if (auto claim = Evaluate(blob, c.offset, hints[c.hint], opt)) {
+            const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
+            if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
                 if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
                 claims.push_back(std::move(*claim));
             }
@@ -293,8 +331,8 @@ void Resolver::Settle(int64_t scannedTo) {
 // The regions of the claim's bytes as its check's walk left them.
 std::vector<Region> Resolver::Walked(const Claim& c) const {
     ByteMap map;
-    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
-    if (!window || !check::CheckPath(blob_.Path(), c.format->Row()->check, &map, std::move(window))) return {};
+    if (!check::CheckPath(blob_.Path(), c.format->Row()->check, &map, BinaryFile::Window(blob_.Fd(), c.offset, c.size)))
+        return {};
     return map.Regions();
 }
 
@@ -332,16 +370,19 @@ void Resolver::Resolve(size_t i) {
         break;
     }
 
-    Found found{c, {}, check::Verdict::Sound};
-    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
-    if (window)
-        if (auto walked = check::CheckPath(blob_.Path(), c.format->Row()->check, nullptr, std::move(window)))
-            found.findings = std::move(*walked);
-    if (c.cutAt)
+    const auto own = std::move(c.findings);
+    Found found{std::move(c), {}, check::Verdict::Sound};
+    const Claim& claim = found.claim;
+    if (own && !claim.cutAt)
+        found.findings = std::move(*own);
+    else if (auto walked = check::CheckPath(blob_.Path(), claim.format->Row()->check, nullptr,
+                                            BinaryFile::Window(blob_.Fd(), claim.offset, claim.size)))
+        found.findings = std::move(*walked);
+    if (claim.cutAt)
         found.findings.Add(check::Id::Truncated, check::Severity::Error,
-                           "the file is cut short after " + check::Bytes(c.size) + ": the next file begins at " +
-                               check::At(*c.cutAt),
-                           Span{c.size, 0});
+                           "the file is cut short after " + check::Bytes(claim.size) + ": the next file begins at " +
+                               check::At(*claim.cutAt),
+                           Span{claim.size, 0});
     found.verdict = found.findings.GetVerdict();
     emit_(std::move(found));
 }

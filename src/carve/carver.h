@@ -57,6 +57,8 @@ struct Claim {
     bool walkBroken = false;            // the walk met an error before its end
     std::optional<int64_t> inside;      // the container it lies in
     std::optional<int64_t> cutAt;       // the next file began here, inside its walk
+    // Its walk over its own bytes, as found (held apart: findings are large).
+    std::unique_ptr<check::Findings> findings;
 };
 
 // A claim as it is said: with its findings over its own bytes.

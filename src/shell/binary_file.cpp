@@ -57,27 +57,26 @@ std::unique_ptr<BinaryFile> BinaryFile::Open(const std::string& path, std::strin
     return std::unique_ptr<BinaryFile>(new BinaryFile(fd, static_cast<int64_t>(st.st_size)));
 }
 
-std::unique_ptr<BinaryFile> BinaryFile::Window(int fd, int64_t start, int64_t length) {
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return nullptr;
-    std::unique_ptr<BinaryFile> file(new BinaryFile(own, std::max<int64_t>(length, 0)));
+std::unique_ptr<BinaryFile> BinaryFile::Window(int fd, int64_t start, int64_t length,
+                                               std::span<const uint8_t> held) {
+    std::unique_ptr<BinaryFile> file(new BinaryFile(fd, std::max<int64_t>(length, 0)));
+    file->ownsFd_ = false;
     file->base_ = start;
+    file->held_ = held.first(static_cast<size_t>(std::min<int64_t>(file->length_, static_cast<int64_t>(held.size()))));
     return file;
 }
 
 BinaryFile::BinaryFile(int fd, int64_t length)
     : fd_(fd),
       length_(length),
-      // No fill is ever longer than the file: a small file gets a small buffer.
-      storage_(AllocatePages(static_cast<size_t>(std::clamp<int64_t>(length, 1, kMaxFill)))),
       fillSize_(kFirstFill),
-      buf_(storage_.get()),
+      buf_(nullptr),
       cur_(buf_),
       end_(buf_) {}
 
 BinaryFile::~BinaryFile() {
     if (map_) MapRun();
-    ::close(fd_);
+    if (ownsFd_) ::close(fd_);
 }
 
 void BinaryFile::MapInto(ByteMap* map) {
@@ -123,7 +122,16 @@ bool BinaryFile::Fill() {
     // nothing again.
     if (pos > length_) return false;
     bufPos_ = pos;
-    cur_ = end_ = buf_;
+    if (pos <= static_cast<int64_t>(held_.size())) {  // bytes at hand are not read again
+        buf_ = cur_ = const_cast<uint8_t*>(held_.data()) + (pos - 1);
+        end_ = const_cast<uint8_t*>(held_.data()) + held_.size();
+        return true;
+    }
+    // No fill is ever longer than the file: a small file gets a small buffer.
+    // Made at the first read, as a window over bytes at hand may need none; no
+    // fill is ever longer than the file, so a small file gets a small buffer.
+    if (!storage_) storage_ = AllocatePages(static_cast<size_t>(std::clamp<int64_t>(length_, 1, kMaxFill)));
+    buf_ = cur_ = end_ = storage_.get();
     const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(fillSize_), length_ - pos + 1));
     fillSize_ = std::min(fillSize_ * 2, kMaxFill);
     ssize_t got;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,12 @@ public:
     // a regular file. On failure returns null and sets `reason` to the text
     // shown to the user ("Permission denied", "Not a regular file", ...).
     static std::unique_ptr<BinaryFile> Open(const std::string& path, std::string& reason);
-    // The `length` bytes from the 0-based `start` of the open `fd` (which it
-    // duplicates), seen as a file of their own: a carver's candidate.
-    // Null when the descriptor cannot be duplicated.
-    static std::unique_ptr<BinaryFile> Window(int fd, int64_t start, int64_t length);
+    // The `length` bytes from the 0-based `start` of the open `fd`, seen as a
+    // file of their own: a carver's candidate. The window borrows `fd`, which
+    // must stay open while it lives; `held`, the blob's bytes from `start` on
+    // already in memory (and alive as long), is read in place of the fd.
+    static std::unique_ptr<BinaryFile> Window(int fd, int64_t start, int64_t length,
+                                              std::span<const uint8_t> held = {});
 
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
@@ -113,7 +116,9 @@ private:
 
     int fd_;
     int64_t length_;
-    PageBuffer storage_;
+    bool ownsFd_ = true;
+    PageBuffer storage_;                  // made at the first read from the fd
+    std::span<const uint8_t> held_;       // a window's bytes already in memory
     size_t fillSize_;
     uint8_t* buf_;
     uint8_t* cur_;

@@ -4,11 +4,30 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "readers/fixed/hrz_layout.h"
 #include "readers/readers.h"
 
 namespace quorvane {
+
+namespace {
+
+// Six-bit samples throughout are the common case: eight bytes a step say so.
+bool AllSixBit(const uint8_t* p, size_t n) {
+    static_assert(hrz::kLargestSample == 63);
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < n; ++i) high |= p[i];
+    return (high & 0xC0C0C0C0C0C0C0C0u) == 0;
+}
+
+}  // namespace
 
 void HrzCheck(check::CheckState& c) {
     const int64_t present = std::min(c.Length(), hrz::kFileSize);
@@ -20,6 +39,7 @@ void HrzCheck(check::CheckState& c) {
     for (int64_t off = 0; off < present; off += static_cast<int64_t>(chunk.size())) {  // to the picture's end
         const auto n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), present - off));
         f.Read(chunk.data(), n);
+        if (AllSixBit(chunk.data(), n)) continue;
         for (size_t i = 0; i < n; ++i) {
             if (chunk[i] <= hrz::kLargestSample) continue;
             if (above++ == 0) first = off + static_cast<int64_t>(i);
