@@ -302,7 +302,7 @@ TEST(Carve, AHostileSparseBlobEndsInBoundedMemory) {
     fs::remove(path);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.timedOut);
-    EXPECT_LT(r.peakRssKiB, 64 * 1024);
+    EXPECT_LT(r.peakRssKiB, quorvane::test::SanitizerStartUpKiB() + 64 * 1024);
     EXPECT_NE(r.out.find("Sun raster, broken"), std::string::npos) << r.out;
 }
 

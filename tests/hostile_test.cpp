@@ -176,23 +176,7 @@ fs::path WriteSparse(const fs::path& path, const std::vector<Piece>& pieces) {
     return path;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVANE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVANE_UNDER_ASAN 1
-#endif
-#endif
-
-// AddressSanitizer brings shadow memory and a start-up of its own: under it the
-// allowance counts from what the same program takes for a tiny file.
-long MemoryAllowanceKiB() {
-    long base = 0;
-#ifdef QUORVANE_UNDER_ASAN
-    base = RunInfo({(fs::path(QUORVANE_FIXTURES) / "bmp/netpbm-7x5-8.bmp").string()}).peakRssKiB;
-#endif
-    return base + 32 * 1024;
-}
+long MemoryAllowanceKiB() { return quorvane::test::SanitizerStartUpKiB() + 32 * 1024; }
 
 std::string JfifStart() {
     return Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16}) + std::string("JFIF\0", 5) + Bytes({1, 2, 0, 0, 1, 0, 1, 0, 0});

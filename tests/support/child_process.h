@@ -90,4 +90,22 @@ inline ChildResult RunInfo(const std::vector<std::string>& args, const std::func
     return RunChild(QUORVANE_INFO, args, prepare);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_UNDER_ASAN 1
+#endif
+#endif
+
+// AddressSanitizer brings shadow memory and a start-up of its own: under it a
+// bound on memory counts from what quorvane-info takes for a tiny file.
+inline long SanitizerStartUpKiB() {
+#ifdef QUORVANE_UNDER_ASAN
+    return RunInfo({std::string(QUORVANE_FIXTURES) + "/bmp/netpbm-7x5-8.bmp"}).peakRssKiB;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace quorvane::test
