@@ -127,7 +127,6 @@ bool BinaryFile::Fill() {
         end_ = const_cast<uint8_t*>(held_.data()) + held_.size();
         return true;
     }
-    // No fill is ever longer than the file: a small file gets a small buffer.
     // Made at the first read, as a window over bytes at hand may need none; no
     // fill is ever longer than the file, so a small file gets a small buffer.
     if (!storage_) storage_ = AllocatePages(static_cast<size_t>(std::clamp<int64_t>(length_, 1, kMaxFill)));
