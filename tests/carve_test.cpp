@@ -166,6 +166,67 @@ TEST(Carve, AFileCutShortEndsWhereTheNextBegins) {
         << said;
 }
 
+// Files cut short whose walk cannot go on at all (a TIFF whose directory
+// was past the cut, a GEM IMG or Targa whose rows run into the next file's
+// bytes): their start says what they are, and the next file says where
+// they end.
+TEST(Carve, AStartWhoseWalkFailsIsClaimedUpToTheNextFile) {
+    struct Cut {
+        std::string fixture;
+        size_t keep;
+        std::string format;
+    };
+    const std::vector<Cut> cuts = {
+        {"tif/magick-3x4-intel.tif", 30, "TIFF"},  // its directory is at 44
+        {"img/netpbm-9x4-1bit.img", 24, "GEM IMG"},
+        {"tga/magick-7x5-24-rle.tga", 70, "Targa"},
+        {"gif/netpbm-7x5-interlaced.gif", 150, "GIF"},
+        {"iff/netpbm-7x5-24.iff", 200, "IFF ILBM"},
+    };
+    const std::vector<std::string> followers = {"gif/netpbm-7x5-87a.gif", "jpg/magick-9x5-baseline.jpg",
+                                                "iff/netpbm-7x5-8col.lbm"};
+    Blob blob;
+    std::vector<Expected> expected;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        blob.Noise(300);
+        blob.AlignWithZeros(512);
+        auto bytes = Fixture(cuts[i].fixture);
+        bytes.resize(cuts[i].keep);
+        expected.push_back({blob.Put(bytes), static_cast<int64_t>(cuts[i].keep), cuts[i].format, "broken"});
+        const std::string& next = followers[i % followers.size()];
+        expected.push_back({blob.Put(next), SizeOf(next), "", "sound"});
+    }
+    blob.Noise(1000);
+    const auto found = Carve({blob.Write("cut-starts.img")});
+    for (size_t i = 0; i < found.size() && i < expected.size(); ++i)
+        if (expected[i].format.empty()) expected[i].format = found[i]["format"];
+    ExpectFound(found, expected);
+}
+
+// A cut file whose header declares more than is left does not hide a file
+// without a magic number that follows the file after it; zeros, then random
+// bytes (a raw MacPaint's start) before a file are not a file cut short.
+TEST(Carve, WhatFollowsACutFileIsStillFound) {
+    Blob blob;
+    blob.Zeros(512);
+    auto bmp = Fixture("bmp/netpbm-7x5-8.bmp");  // declares 1,118 bytes
+    bmp.resize(600);
+    const int64_t cut = blob.Put(bmp);
+    const int64_t gif = blob.Put("gif/netpbm-7x5-87a.gif");
+    blob.AlignWithZeros(512);
+    const int64_t img = blob.Put("img/netpbm-9x4-1bit.img");  // within the BMP's 1,118 bytes
+    blob.AlignWithZeros(512);
+    blob.Zeros(512);
+    blob.Noise(700);
+    const int64_t jpg = blob.Put("jpg/magick-9x5-baseline.jpg");
+    blob.Noise(1000);
+    ExpectFound(Carve({blob.Write("after-cut.img")}),
+                {{cut, 600, "BMP", "broken"},
+                 {gif, SizeOf("gif/netpbm-7x5-87a.gif"), "GIF", "sound"},
+                 {img, SizeOf("img/netpbm-9x4-1bit.img"), "GEM IMG", "sound"},
+                 {jpg, SizeOf("jpg/magick-9x5-baseline.jpg"), "JPEG", "sound"}});
+}
+
 TEST(Carve, AThumbnailInsideAnExifSegmentIsListedInsideItsContainer) {
     Blob blob;
     blob.Noise(1000);

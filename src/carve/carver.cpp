@@ -103,12 +103,50 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     claim.hint = &hint;
     claim.evidence = std::move(known.finding);
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+    claim.part = hint.part && hint.part(sample.Head());
     // What it is said to hold unless it is cut: its walk over its own bytes,
     // while they are still in memory.
     if (size == room)
         claim.findings = std::make_unique<check::Findings>(std::move(*walked));
     else if (auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact)))
         claim.findings = std::make_unique<check::Findings>(std::move(*own));
+    return claim;
+}
+
+// An error that only says the walk wanted bytes past the end it was given.
+bool WantsMore(const check::Finding& f) {
+    return f.severity == check::Severity::Error && (f.id == check::Id::Truncated || f.id == check::Id::OffsetOutsideFile);
+}
+
+// A telling start whose own walk failed, claimed up to `nextAt`, where the
+// next file found begins: its start must still say what it is, nothing in
+// its bytes may be said to be another format, and its walk over them may
+// fail only for want of the bytes after them.
+std::optional<Claim> ClaimCutShort(const Blob& blob, const Claim& start, int64_t nextAt) {
+    const Hint& hint = *start.hint;
+    auto window = BinaryFile::Window(blob.Fd(), start.offset, nextAt - start.offset);
+    std::optional<quorvane::Finding> told;
+    Recognition known;
+    {
+        Sample sample(*window);
+        told = hint.evidence ? hint.evidence(sample) : std::nullopt;
+        if (!hint.evidence && hint.header(sample.Head())) told = quorvane::Finding{};
+        known = Recognise(sample);
+    }
+    if (!told || (known.format && known.format != start.format)) return std::nullopt;
+    auto walked = check::CheckPath(blob.Path(), start.format->Row()->check, nullptr, std::move(window));
+    if (!walked || !Has(*walked, WantsMore)) return std::nullopt;
+    if (Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error && !WantsMore(f); }))
+        return std::nullopt;
+    Claim claim;
+    claim.offset = start.offset;
+    claim.size = nextAt - start.offset;
+    claim.format = start.format;
+    claim.hint = start.hint;
+    claim.evidence = known.format ? std::move(known.finding)
+                                  : quorvane::Finding{Confidence::Low, "its header, then bytes up to the next file"};
+    claim.walkBroken = true;
+    claim.cutAt = nextAt;
     return claim;
 }
 
@@ -122,6 +160,19 @@ bool PassedOver(const std::vector<Region>& regions, Span span) {
         any = true;
     }
     return any;
+}
+
+// At most this many telling starts wait between two files found.
+constexpr int kStartsKept = 4;
+
+Claim StartOnly(const Blob& blob, int64_t at, const Hint& hint, const Options& opt) {
+    Claim start;
+    start.offset = at;
+    start.size = std::min(opt.maxExtent, blob.Length() - at);
+    start.format = FormatNamed(hint.format);
+    start.hint = &hint;
+    start.startOnly = true;
+    return start;
 }
 
 struct Candidate {
@@ -282,6 +333,10 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
     std::vector<Candidate> candidates;
     const auto hints = Hints();
     int64_t cleanTo = 0;  // the end of the last file found whose walk went well
+    bool cleanHolds = false;  // and whether that file may hold others
+    // Telling starts kept since the last file found: a cut file's start is
+    // the first after the file before it; more are chance bytes.
+    int startsSinceClaim = 0;
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
         const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);
@@ -292,15 +347,30 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
         SectorCandidates(buffer.get(), n, base, end, opt.sector, candidates);
         std::sort(candidates.begin(), candidates.end());
         for (const Candidate& c : candidates) {
-            if (c.offset < base || (!claims.empty() && claims.back().offset == c.offset)) continue;
+            if (c.offset < base || (!claims.empty() && !claims.back().startOnly && claims.back().offset == c.offset))
+                continue;
             // Inside a file whose walk went well, only a magic number could
             // matter (a file inside it, or the next one after a cut): the
             // resolver lets any other match there go.
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
             const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
             if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
-                if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
+                // A file with a magic number inside one that holds no files
+                // means that one was cut short here (as the resolver will say).
+                if (claim->offset < cleanTo && !cleanHolds && claim->hint->evidence &&
+                    claim->evidence.confidence == Confidence::High)
+                    cleanTo = claim->offset;
+                if (!claim->walkBroken && claim->offset + claim->size > cleanTo) {
+                    cleanTo = claim->offset + claim->size;
+                    cleanHolds = claim->hint->holdsFiles;
+                }
+                if (!claims.empty() && claims.back().startOnly && claims.back().offset == c.offset) claims.pop_back();
                 claims.push_back(std::move(*claim));
+                startsSinceClaim = 0;
+            } else if (StartTells(hints[c.hint]) && c.offset >= cleanTo && startsSinceClaim < kStartsKept &&
+                       (claims.empty() || claims.back().offset != c.offset)) {
+                claims.push_back(StartOnly(blob, c.offset, hints[c.hint], opt));
+                ++startsSinceClaim;
             }
         }
     }
@@ -321,11 +391,44 @@ void Resolver::Settle(int64_t scannedTo) {
     // file that begins inside it may still be found.
     for (; i < pending_.size(); ++i) {
         if (dropped_[i]) continue;
-        if (pending_[i].offset + pending_[i].size > scannedTo) break;
+        if (!Ready(i, scannedTo)) break;
+        if (pending_[i].startOnly && !ClaimCut(i)) continue;
         Resolve(i);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
     dropped_.erase(dropped_.begin(), dropped_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// The first file found after the claim `i` that is not only a start.
+std::optional<size_t> Resolver::NextFile(size_t i) const {
+    for (size_t j = i + 1; j < pending_.size(); ++j)  // ends at the last claim pending
+        if (!dropped_[j] && !pending_[j].startOnly && !pending_[j].part && pending_[j].offset > pending_[i].offset)
+            return j;
+    return std::nullopt;
+}
+
+// A claim is settled once the scan has passed its end; a start only waits
+// for the next file.
+bool Resolver::Ready(size_t i, int64_t scannedTo) const {
+    return pending_[i].offset + pending_[i].size <= scannedTo || (pending_[i].startOnly && NextFile(i));
+}
+
+// Turns the start `i` into a file cut short where the next one begins, when
+// that is a file with a magic number and the start's bytes up to it allow;
+// otherwise lets it go.
+bool Resolver::ClaimCut(size_t i) {
+    const auto next = NextFile(i);
+    const Claim* d = next ? &pending_[*next] : nullptr;
+    auto cut = d && d->hint->evidence && d->evidence.confidence == Confidence::High &&
+                       d->offset - pending_[i].offset <= pending_[i].size
+                   ? ClaimCutShort(blob_, pending_[i], d->offset)
+                   : std::nullopt;
+    if (!cut) {
+        dropped_[i] = true;
+        return false;
+    }
+    pending_[i] = std::move(*cut);
+    return true;
 }
 
 // The regions of the claim's bytes as its check's walk left them.
@@ -343,7 +446,15 @@ void Resolver::Resolve(size_t i) {
     for (size_t j = i + 1; j < pending_.size() && pending_[j].offset < end; ++j) {  // ends past c's bytes
         if (dropped_[j]) continue;
         Claim& d = pending_[j];
+        if (d.startOnly) {  // a start inside a file found is a part of it
+            dropped_[j] = true;
+            continue;
+        }
         if (d.inside) continue;  // already placed in a container that holds them both
+        if (d.part && c.hint->holdsFiles) {  // a strip of a TIFF cut short, say
+            d.inside = c.offset;
+            continue;
+        }
         if (c.hint->holdsFiles && !c.walkBroken && d.offset + d.size <= end) {
             if (!regions) regions = Walked(c);
             if (PassedOver(*regions, {d.offset - c.offset, d.size})) {

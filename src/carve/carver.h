@@ -57,6 +57,11 @@ struct Claim {
     bool walkBroken = false;            // the walk met an error before its end
     std::optional<int64_t> inside;      // the container it lies in
     std::optional<int64_t> cutAt;       // the next file began here, inside its walk
+    // Only a telling start, whose walk failed: it is claimed cut short if
+    // the next file found begins before that walk could end. `size` is then
+    // how far the file might reach.
+    bool startOnly = false;
+    bool part = false;  // a stream that cannot stand alone (Hint::part)
     // Its walk over its own bytes, as found (held apart: findings are large).
     std::unique_ptr<check::Findings> findings;
 };
@@ -86,6 +91,9 @@ public:
 
 private:
     void Settle(int64_t scannedTo);
+    std::optional<size_t> NextFile(size_t i) const;
+    bool Ready(size_t i, int64_t scannedTo) const;
+    bool ClaimCut(size_t i);
     void Resolve(size_t i);
     std::vector<Region> Walked(const Claim& c) const;
     const Blob& blob_;

@@ -23,7 +23,7 @@ bool PcxHeader(const ByteView& h) { return h.U8(0) == 10; }
 // Magic numbers first, in the order recognition weighs them; then the
 // formats looked for at sector boundaries.
 constexpr std::array kHints = {
-    Hint{"JPEG", {"\xFF\xD8\xFF"sv}, 0, nullptr, Jpeg, JpegSegmentsChain, true},
+    Hint{"JPEG", {"\xFF\xD8\xFF"sv}, 0, nullptr, Jpeg, JpegSegmentsChain, true, JpegTablesElsewhere},
     Hint{"TIFF", {"II*\0"sv, "MM\0*"sv}, 0, nullptr, Tiff, TiffDirectoryFits, true},
     Hint{"GIF", {"GIF87a"sv, "GIF89a"sv}, 0, nullptr, Gif},
     Hint{"IFF ILBM", {iff::kForm}, 0, nullptr, IffIlbm},
@@ -45,9 +45,26 @@ constexpr std::array kHints = {
     Hint{"HRZ", {}, 0, HrzHeader},
 };
 
+// A raw MacPaint's start is a version word and zeros: zero filler before
+// any bytes passes it. Its MacBinary form has a magic number.
+struct Telling {
+    std::string_view format;
+    bool magicOnly = false;
+};
+constexpr std::array kStartTells = {
+    Telling{"TIFF"}, Telling{"GIF"}, Telling{"IFF ILBM"}, Telling{"Sun raster"}, Telling{"MSP"}, Telling{"WPG"},
+    Telling{"Windows metafile"}, Telling{"MacPaint", true}, Telling{"Targa"}, Telling{"GEM IMG"},
+};
+
 }  // namespace
 
 std::span<const Hint> Hints() { return kHints; }
+
+bool StartTells(const Hint& hint) {
+    return std::ranges::any_of(kStartTells, [&](const Telling& t) {
+        return t.format == hint.format && (!t.magicOnly || hint.header == nullptr);
+    });
+}
 
 int MagicReach() {
     int reach = 0;

@@ -31,9 +31,18 @@ struct Hint {
     // Other files may legitimately lie inside it (a JPEG thumbnail in an
     // Exif segment, a JPEG in a TIFF strip).
     bool holdsFiles = false;
+    // A stream that cannot stand alone, found inside a container: it never
+    // marks where a file before it was cut.
+    bool (*part)(const ByteView&) = nullptr;
 };
 
 std::span<const Hint> Hints();
+// Whether the hint's start alone (its magic number and the evidence it
+// gives, or its header test) says enough to claim a file cut short when
+// the next file found begins before its walk could end. Not so for formats
+// whose header chance bytes often pass, nor where a cut copy is found
+// anyway (BMP, PCX and JPEG walk on into the next file).
+bool StartTells(const Hint& hint);
 // The longest stretch a magic number and its place take: the overlap blocks
 // need so that no magic is split between two.
 int MagicReach();

@@ -34,4 +34,6 @@ bool JpegSegmentsChain(Sample& s) {
     return s.Look(at, 1).U8(0) == jpg::kMarker;
 }
 
+bool JpegTablesElsewhere(const ByteView& h) { return h.Holds(0, "\xFF\xD8\xFF"sv) && jpg::IsFrame(h.U8(3)); }
+
 }  // namespace quorvane::evidence
