@@ -177,7 +177,8 @@ TEST(Carve, AStartWhoseWalkFailsIsClaimedUpToTheNextFile) {
         std::string format;
     };
     const std::vector<Cut> cuts = {
-        {"tif/magick-3x4-intel.tif", 30, "TIFF"},  // its directory is at 44
+        {"tif/magick-3x4-intel.tif", 30, "TIFF"},     // its directory is at 44
+        {"tif/magick-5x3-motorola.tif", 28, "TIFF"},  // its directory, at 24, cut in two
         {"img/netpbm-9x4-1bit.img", 24, "GEM IMG"},
         {"tga/magick-7x5-24-rle.tga", 70, "Targa"},
         {"gif/netpbm-7x5-interlaced.gif", 150, "GIF"},
@@ -225,6 +226,24 @@ TEST(Carve, WhatFollowsACutFileIsStillFound) {
                  {gif, SizeOf("gif/netpbm-7x5-87a.gif"), "GIF", "sound"},
                  {img, SizeOf("img/netpbm-9x4-1bit.img"), "GEM IMG", "sound"},
                  {jpg, SizeOf("jpg/magick-9x5-baseline.jpg"), "JPEG", "sound"}});
+
+    // A JPEG cut short in its tables reads on for its end, with no error,
+    // over what follows; a TIFF there is no thumbnail of it, and what
+    // follows the TIFF is still looked at.
+    Blob scanned;
+    auto head = Fixture("jpg/magick-9x5-baseline.jpg");
+    head.resize(100);
+    const int64_t cutJpg = scanned.Put(head);
+    const int64_t tif = scanned.Put("tif/magick-3x4-intel.tif");
+    scanned.AlignWithZeros(512);
+    const int64_t tga = scanned.Put("tga/netpbm-7x5-rgb.tga");
+    scanned.Zeros(700);
+    const int64_t last = scanned.Put("jpg/magick-9x5-baseline.jpg");
+    ExpectFound(Carve({scanned.Write("after-cut-jpeg.img")}),
+                {{cutJpg, 100, "JPEG", "broken"},
+                 {tif, SizeOf("tif/magick-3x4-intel.tif"), "TIFF", "sound"},
+                 {tga, SizeOf("tga/netpbm-7x5-rgb.tga"), "Targa", "sound"},
+                 {last, SizeOf("jpg/magick-9x5-baseline.jpg"), "JPEG", "sound"}});
 }
 
 TEST(Carve, AThumbnailInsideAnExifSegmentIsListedInsideItsContainer) {

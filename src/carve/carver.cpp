@@ -62,6 +62,20 @@ const Format* FormatNamed(std::string_view name) {
 
 bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of(found.All(), test); }
 
+// An error that only says the walk wanted bytes past the end it was given.
+bool WantsMore(const check::Finding& f) {
+    return f.severity == check::Severity::Error && (f.id == check::Id::Truncated || f.id == check::Id::OffsetOutsideFile);
+}
+
+// Where the first structure begins that the walk wanted bytes past its end
+// for; none when it wanted none.
+std::optional<int64_t> FirstWanting(const check::Findings& found) {
+    std::optional<int64_t> first;
+    for (const check::Finding& f : found.All())
+        if (WantsMore(f) && !f.spans.empty()) first = std::min(first.value_or(INT64_MAX), f.spans.Primary().offset);
+    return first;
+}
+
 // Confirms the candidate at `at` and finds its end: the check walks the blob
 // from there as a file of its own, and the bytes up to where it ended must be
 // recognised as the format, as --identify would recognise them extracted.
@@ -88,6 +102,10 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
         size = std::clamp<int64_t>(*end, 0, room);
     else if (ranOff || room == rest)
         size = room;  // the walk went to the end of what it was given
+    // A structure it points at past what it was given (the next directory
+    // of a file cut short) is its too: the next file found cuts it there.
+    for (const check::Finding& f : walked->All())
+        if (WantsMore(f) && !f.spans.empty()) size = std::max(size, std::min(f.spans.Primary().End(), room));
     if (size <= 0) return std::nullopt;
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
@@ -113,11 +131,6 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     return claim;
 }
 
-// An error that only says the walk wanted bytes past the end it was given.
-bool WantsMore(const check::Finding& f) {
-    return f.severity == check::Severity::Error && (f.id == check::Id::Truncated || f.id == check::Id::OffsetOutsideFile);
-}
-
 // A telling start whose own walk failed, claimed up to `nextAt`, where the
 // next file found begins: its start must still say what it is, nothing in
 // its bytes may be said to be another format, and its walk over them may
@@ -135,8 +148,14 @@ std::optional<Claim> ClaimCutShort(const Blob& blob, const Claim& start, int64_t
     }
     if (!told || (known.format && known.format != start.format)) return std::nullopt;
     auto walked = check::CheckPath(blob.Path(), start.format->Row()->check, nullptr, std::move(window));
-    if (!walked || !Has(*walked, WantsMore)) return std::nullopt;
-    if (Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error && !WantsMore(f); }))
+    const auto cutFrom = walked ? FirstWanting(*walked) : std::nullopt;
+    // An error before the first structure the cut took is a fault of the
+    // bytes kept; at it or after it, it is what the lost bytes would have
+    // held (a directory cut in two has no width).
+    if (!cutFrom || Has(*walked, [&](const check::Finding& f) {
+            return f.severity == check::Severity::Error && !WantsMore(f) &&
+                   (f.spans.empty() || f.spans.Primary().offset < *cutFrom);
+        }))
         return std::nullopt;
     Claim claim;
     claim.offset = start.offset;
@@ -161,6 +180,10 @@ bool PassedOver(const std::vector<Region>& regions, Span span) {
     }
     return any;
 }
+
+// The one kind of file that lies inside others of its own (a thumbnail in
+// an Exif segment, a strip of a TIFF).
+bool MayLieInside(const Claim& c) { return c.format->name == "JPEG"; }
 
 // At most this many telling starts wait between two files found.
 constexpr int kStartsKept = 4;
@@ -335,7 +358,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
     int64_t cleanTo = 0;  // the end of the last file found whose walk went well
     bool cleanHolds = false;  // and whether that file may hold others
     // Telling starts kept since the last file found: a cut file's start is
-    // the first after the file before it; more are chance bytes.
+    // the last before the file after it; older ones are chance bytes.
     int startsSinceClaim = 0;
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
@@ -357,8 +380,8 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
             if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
                 // A file with a magic number inside one that holds no files
                 // means that one was cut short here (as the resolver will say).
-                if (claim->offset < cleanTo && !cleanHolds && claim->hint->evidence &&
-                    claim->evidence.confidence == Confidence::High)
+                if (claim->offset < cleanTo && claim->hint->evidence &&
+                    claim->evidence.confidence == Confidence::High && !(cleanHolds && MayLieInside(*claim)))
                     cleanTo = claim->offset;
                 if (!claim->walkBroken && claim->offset + claim->size > cleanTo) {
                     cleanTo = claim->offset + claim->size;
@@ -367,10 +390,15 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
                 if (!claims.empty() && claims.back().startOnly && claims.back().offset == c.offset) claims.pop_back();
                 claims.push_back(std::move(*claim));
                 startsSinceClaim = 0;
-            } else if (StartTells(hints[c.hint]) && c.offset >= cleanTo && startsSinceClaim < kStartsKept &&
+            } else if (StartTells(hints[c.hint]) && c.offset >= cleanTo &&
                        (claims.empty() || claims.back().offset != c.offset)) {
+                // The starts since the last file found are the last claims;
+                // the oldest gives way.
+                if (startsSinceClaim == kStartsKept)
+                    claims.erase(claims.end() - kStartsKept);
+                else
+                    ++startsSinceClaim;
                 claims.push_back(StartOnly(blob, c.offset, hints[c.hint], opt));
-                ++startsSinceClaim;
             }
         }
     }
@@ -461,7 +489,7 @@ void Resolver::Resolve(size_t i) {
                 // A thumbnail in an Exif segment, a JPEG in a strip: a file of
                 // its own; anything else there (the Exif segment's own TIFF
                 // directory) is a part of its container.
-                if (d.format->name == "JPEG")
+                if (MayLieInside(d))
                     d.inside = c.offset;
                 else
                     dropped_[j] = true;

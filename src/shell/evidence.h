@@ -78,9 +78,10 @@ bool HeaderlessDibHeader(const ByteView& h);
 // that happen to hold the magic rarely do: for a carver, which meets magic
 // numbers by chance in gigabytes of other data.
 bool JpegSegmentsChain(Sample& s);  // two marker segments, each where the last ends
-// Its frame header comes first: its tables are kept elsewhere (a TIFF's
-// JPEGTables), so it is a part of a container, not a file of its own.
-bool JpegTablesElsewhere(const ByteView& h);
+// A stream that is a part of a container, not a file of its own: its frame
+// header comes first (its tables are kept elsewhere, as a TIFF strip's are),
+// or it holds tables and ends without a frame (a TIFF's JPEGTables).
+bool JpegNeedsAContainer(const ByteView& h);
 bool TiffDirectoryFits(Sample& s);  // a first directory of a few entries of known types
 
 // True for bytes that are text, or that begin as a common file of another

@@ -34,6 +34,17 @@ bool JpegSegmentsChain(Sample& s) {
     return s.Look(at, 1).U8(0) == jpg::kMarker;
 }
 
-bool JpegTablesElsewhere(const ByteView& h) { return h.Holds(0, "\xFF\xD8\xFF"sv) && jpg::IsFrame(h.U8(3)); }
+bool JpegNeedsAContainer(const ByteView& h) {
+    if (!h.Holds(0, "\xFF\xD8\xFF"sv)) return false;
+    int64_t at = 2;
+    while (h.Has(at, 4) && h.U8(at) == jpg::kMarker) {  // ends at a frame, a scan, the end, or past the head
+        const uint8_t code = h.U8(at + 1);
+        if (jpg::IsFrame(code)) return at == 2;
+        if (code == jpg::kEoi) return true;
+        if (code == jpg::kSos) return false;
+        at += 2 + h.Be16(at + 2);
+    }
+    return false;
+}
 
 }  // namespace quorvane::evidence
