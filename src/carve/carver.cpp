@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "carve/foreign.h"
 #include "shell/evidence.h"
 #include "shell/sample.h"
 
@@ -282,6 +283,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
     std::vector<Candidate> candidates;
     const auto hints = Hints();
     int64_t cleanTo = 0;  // the end of the last file found whose walk went well
+    Foreign foreign(blob.Fd(), blob.Length(), opt.maxExtent, to - from);
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
         const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);
@@ -290,13 +292,14 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
         candidates.clear();
         MagicCandidates(buffer.get(), n, base, end, candidates);
         SectorCandidates(buffer.get(), n, base, end, opt.sector, candidates);
+        foreign.Find(buffer.get(), n, base, end);
         std::sort(candidates.begin(), candidates.end());
         for (const Candidate& c : candidates) {
             if (c.offset < base || (!claims.empty() && claims.back().offset == c.offset)) continue;
-            // Inside a file whose walk went well, only a magic number could
-            // matter (a file inside it, or the next one after a cut): the
-            // resolver lets any other match there go.
-            if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
+            // Inside a file whose walk went well, or a foreign one, only a
+            // magic number could matter (a file inside it, or the next one
+            // after a cut): the resolver lets any other match there go.
+            if (!hints[c.hint].evidence && (c.offset < cleanTo || foreign.Covers(c.offset))) continue;
             const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
             if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
                 if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
