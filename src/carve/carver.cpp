@@ -296,10 +296,12 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
         std::sort(candidates.begin(), candidates.end());
         for (const Candidate& c : candidates) {
             if (c.offset < base || (!claims.empty() && claims.back().offset == c.offset)) continue;
-            // Inside a file whose walk went well, or a foreign one, only a
-            // magic number could matter (a file inside it, or the next one
-            // after a cut): the resolver lets any other match there go.
-            if (!hints[c.hint].evidence && (c.offset < cleanTo || foreign.Covers(c.offset))) continue;
+            // Inside a file whose walk went well, only a magic number could
+            // matter (a file inside it, or the next one after a cut): the
+            // resolver lets any other match there go. Inside a foreign file
+            // nothing looked for at sectors is.
+            if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
+            if (hints[c.hint].magic[0].empty() && foreign.Covers(c.offset)) continue;
             const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
             if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
                 if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
