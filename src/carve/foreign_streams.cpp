@@ -69,7 +69,8 @@ int64_t GzipEnd(ForeignBytes& b) {
         if (result == Z_STREAM_END) {
             const bool whole = b.Has(0, static_cast<uint64_t>(taken + kTrailer)) && b.Le32(taken) == crc &&
                                b.Le32(taken + 4) == static_cast<uint32_t>(z.total_out);
-            return whole ? taken + kTrailer : seen;
+            // Without its trailer the stream still shows itself whole.
+            return whole ? taken + kTrailer : taken;
         }
         if (result != Z_OK || z.total_out > kMostRatio * z.total_in + kPiece) break;
         if (z.data_type & 128) seen = taken;  // at the end of a block: the bytes so far hold

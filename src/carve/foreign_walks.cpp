@@ -80,11 +80,11 @@ int64_t ElfEnd(ForeignBytes& b) {
         for (uint64_t k = 0; k < phnum; ++k) {  // ends after the table
             const int64_t at = static_cast<int64_t>(phoff + k * static_cast<uint64_t>(l.phSize));
             const uint64_t type = b.Uint(at, 4, big), off = word(at + l.phOffsetAt), size = word(at + l.phFileszAt);
+            if (type == kLoad && nLoads < kMostLoads) loads[nLoads++] = {off, off + size};  // only its padding is read
             if (!Fits(b, off, size) || size == 0) continue;
             const auto start = static_cast<int64_t>(off), n = static_cast<int64_t>(size);
             if (type == kInterp && b.U8(start + n - 1) == 0) saw(off + size);  // a path and its closing NUL
             if (type == kNote && NotesFill(b, start, n, word(at + l.phAlignAt) == 8 ? 8 : 4, big)) saw(off + size);
-            if (type == kLoad && nLoads < kMostLoads) loads[nLoads++] = {off, off + size};
         }
         // The padding after the segment that holds the headers: that one
         // holds the tables the dynamic linker reads too, rich in zeros that
