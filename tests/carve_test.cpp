@@ -246,7 +246,8 @@ TEST(Carve, AJpegInsideAZipMemberOrAPdfStreamIsStillFound) {
         blob.Zeros(1024);
         const int64_t at = blob.Put(f.make({jpg}));
         blob.Noise(2000);
-        ExpectFound(Carve({blob.Write("holds-jpeg.img")}), {{at + 512, static_cast<int64_t>(jpg.size()), "JPEG", "sound"}});
+        ExpectFound(Carve({blob.Write("holds-jpeg.img")}),
+                    {{at + 512, static_cast<int64_t>(jpg.size()), "JPEG", "sound"}});
     }
 }
 

@@ -11,13 +11,6 @@ namespace quorvane::carve {
 
 using evidence::OneOf;
 
-namespace {
-
-// True when the `size` bytes at `off` (fields of the file, any values) are there.
-bool Fits(const ForeignBytes& b, uint64_t off, uint64_t size) { return b.Has(off, size); }
-
-}  // namespace
-
 // ELF: a header, a table of program headers (segments as loaded) and one of
 // section headers, usually last. Offsets and sizes are words of 4 or 8 bytes
 // by the class, in the byte order the header says.
@@ -40,7 +33,8 @@ bool KnownSectionType(uint64_t type) { return type <= 19 || type >= 0x60000000; 
 // The notes of a PT_NOTE segment fill it exactly: a head of three words, the
 // name and the descriptor, each padded to `align`.
 bool NotesFill(ForeignBytes& b, int64_t off, int64_t size, int64_t align, bool big) {
-    const auto pad = [align](uint64_t n) { return (n + static_cast<uint64_t>(align) - 1) & ~static_cast<uint64_t>(align - 1); };
+    const auto a = static_cast<uint64_t>(align);
+    const auto pad = [a](uint64_t n) { return (n + a - 1) / a * a; };
     uint64_t pos = 0;
     while (pos + 12 <= static_cast<uint64_t>(size)) {  // ends at the segment's end: each note takes 12 bytes or more
         const uint64_t name = b.Uint(off + static_cast<int64_t>(pos), 4, big);
@@ -73,7 +67,7 @@ int64_t ElfEnd(ForeignBytes& b) {
     // The program headers, and what they point to that can be told apart
     // from chance bytes: the interpreter's name, the notes, the padding
     // between loaded segments.
-    if (phnum && Fits(b, phoff, phnum * static_cast<uint64_t>(l.phSize))) {
+    if (phnum && b.Has(phoff, phnum * static_cast<uint64_t>(l.phSize))) {
         saw(phoff + phnum * static_cast<uint64_t>(l.phSize));
         std::array<std::pair<uint64_t, uint64_t>, kMostLoads> loads{};
         size_t nLoads = 0;
@@ -81,7 +75,7 @@ int64_t ElfEnd(ForeignBytes& b) {
             const int64_t at = static_cast<int64_t>(phoff + k * static_cast<uint64_t>(l.phSize));
             const uint64_t type = b.Uint(at, 4, big), off = word(at + l.phOffsetAt), size = word(at + l.phFileszAt);
             if (type == kLoad && nLoads < kMostLoads) loads[nLoads++] = {off, off + size};  // only its padding is read
-            if (!Fits(b, off, size) || size == 0) continue;
+            if (!b.Has(off, size) || size == 0) continue;
             const auto start = static_cast<int64_t>(off), n = static_cast<int64_t>(size);
             if (type == kInterp && b.U8(start + n - 1) == 0) saw(off + size);  // a path and its closing NUL
             if (type == kNote && NotesFill(b, start, n, word(at + l.phAlignAt) == 8 ? 8 : 4, big)) saw(off + size);
@@ -101,15 +95,16 @@ int64_t ElfEnd(ForeignBytes& b) {
 
     // The section headers: where their table is there and holds, the file is
     // whole to the last byte it accounts for.
-    if (shnum && shstrndx < shnum && Fits(b, shoff, shnum * static_cast<uint64_t>(l.shSize))) {
+    if (shnum && shstrndx < shnum && b.Has(shoff, shnum * static_cast<uint64_t>(l.shSize))) {
         uint64_t end = shoff + shnum * static_cast<uint64_t>(l.shSize);
         bool holds = true;
         for (uint64_t k = 0; k < shnum && holds; ++k) {  // ends after the table, or at an entry that does not hold
             const int64_t at = static_cast<int64_t>(shoff + k * static_cast<uint64_t>(l.shSize));
-            const uint64_t type = b.Uint(at + kTypeAt, 4, big), off = word(at + l.shOffsetAt), size = word(at + l.shSizeAt);
+            const uint64_t type = b.Uint(at + kTypeAt, 4, big);
+            const uint64_t off = word(at + l.shOffsetAt), size = word(at + l.shSizeAt);
             if (k == 0)
                 holds = type == 0 && off == 0 && size == 0;
-            else if (!KnownSectionType(type) || (type != kNoBits && !Fits(b, off, size)))
+            else if (!KnownSectionType(type) || (type != kNoBits && !b.Has(off, size)))
                 holds = false;
             else if (type != kNoBits)
                 end = std::max(end, off + size);

@@ -98,7 +98,8 @@ Bytes PdfHolding(const std::vector<Bytes>& inside) {
     Bytes pdf(head.begin(), head.end());
     PutOnSectors(pdf, inside);
     const std::string length = std::to_string(pdf.size() - head.size());
-    std::copy(length.begin(), length.end(), pdf.begin() + static_cast<std::ptrdiff_t>(head.find(" >>") - length.size()));
+    const auto at = static_cast<std::ptrdiff_t>(head.find(" >>") - length.size());
+    std::copy(length.begin(), length.end(), pdf.begin() + at);
     PutText(pdf, "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
     return pdf;
 }
