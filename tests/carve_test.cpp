@@ -238,6 +238,27 @@ TEST(Carve, NoFormatWithoutAMagicNumberIsClaimedInsideAFileOfAnotherKind) {
     }
 }
 
+TEST(Carve, AForeignFileAcrossTheStretchesOfAScanHidesWhatItHoldsInEach) {
+    Blob blob;
+    blob.Zeros(1024);
+    blob.Put(ZipStoring({Fixture("tga/netpbm-7x5-rgb.tga"), Fixture("pcx/magick-7x5-8.pcx"),
+                         Fixture("img/netpbm-9x4-1bit.img")}));
+    blob.Noise(2000);
+    std::string reason;
+    const auto opened = quorvane::carve::Blob::Open(blob.Write("across.img"), reason);
+    ASSERT_TRUE(opened) << reason;
+    for (const int64_t stretch : {1024, 1536, 4096})
+        for (const int jobs : {1, 3}) {
+            quorvane::carve::Options opt;
+            opt.stretch = stretch;
+            std::vector<int64_t> found;
+            quorvane::carve::Scan(*opened, opt, jobs,
+                                  [&](quorvane::carve::Found&& f) { found.push_back(f.claim.offset); },
+                                  [](int64_t) {});
+            EXPECT_EQ(found, std::vector<int64_t>{}) << "stretches of " << stretch << ", " << jobs << " jobs";
+        }
+}
+
 TEST(Carve, AJpegInsideAZipMemberOrAPdfStreamIsStillFound) {
     const Bytes jpg = Fixture("jpg/wrjpgcom-8x8-two-comments.jpg");
     for (const Foreign& f : {kForeign[1], kForeign[3]}) {

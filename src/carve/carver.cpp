@@ -283,7 +283,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
     std::vector<Candidate> candidates;
     const auto hints = Hints();
     int64_t cleanTo = 0;  // the end of the last file found whose walk went well
-    Foreign foreign(blob.Fd(), blob.Length(), opt.maxExtent, to - from);
+    Foreign foreign(blob.Fd(), blob.Length(), opt.maxExtent, from, to);
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
         const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);

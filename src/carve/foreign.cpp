@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <unistd.h>
 
 #include "carve/foreign_walks.h"
 #include "carve/pair_scan.h"
+#include "shell/page_buffer.h"
 
 namespace quorvane::carve {
 
@@ -38,11 +41,33 @@ constexpr auto kPairs = [] {
 // they find are whole there or nearly, and the walks of magic numbers met by
 // chance read little; past it no more are walked.
 constexpr int64_t kWorkTimes = 4, kWorkSlack = int64_t{16} << 20;
+// How far before its stretch a file running into it is looked for: a file
+// that begins further back and runs across the boundary is not known there.
+constexpr int64_t kLookBack = int64_t{4} << 20;
+constexpr size_t kPiece = 256 * 1024, kMagicReach = 8;  // the longest magic number
+static_assert(std::ranges::all_of(kKinds, [](const Kind& k) { return k.magic.size() <= kMagicReach; }));
 
 }  // namespace
 
-Foreign::Foreign(int fd, int64_t blobLength, int64_t maxExtent, int64_t work)
-    : fd_(fd), blobLength_(blobLength), maxExtent_(maxExtent), budget_(kWorkTimes * work + kWorkSlack) {}
+Foreign::Foreign(int fd, int64_t blobLength, int64_t maxExtent, int64_t from, int64_t to)
+    : fd_(fd), blobLength_(blobLength), maxExtent_(maxExtent),
+      budget_(kWorkTimes * (std::min(to, blobLength) - from + kLookBack) + kWorkSlack) {
+    FindBefore(from);
+}
+
+void Foreign::FindBefore(int64_t from) {
+    PageBuffer piece = AllocatePages(kPiece + kMagicReach);
+    for (int64_t base = std::max<int64_t>(0, from - kLookBack); base < from; base += kPiece) {  // ends at `from`
+        const int64_t end = std::min(base + static_cast<int64_t>(kPiece), from);
+        const auto want = static_cast<size_t>(std::min(end + static_cast<int64_t>(kMagicReach), blobLength_) - base);
+        ssize_t got;
+        do {
+            got = ::pread(fd_, piece.get(), want, base);
+        } while (got < 0 && errno == EINTR);
+        if (got < end - base) return;  // the blob shrank or failed: the stretch's own scan meets that too
+        Find(piece.get(), static_cast<size_t>(got), base, end);
+    }
+}
 
 void Foreign::Find(const uint8_t* data, size_t n, int64_t base, int64_t end) {
     // Files Covers has passed or will not reach again leave, so the list

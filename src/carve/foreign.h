@@ -25,9 +25,11 @@ class ForeignBytes;
 // that runs past them hides nothing beyond.
 class Foreign {
 public:
-    // `work` is the size of the stretch scanned: the walks together read at
-    // most a few times that, whatever the bytes (the rest go unwalked).
-    Foreign(int fd, int64_t blobLength, int64_t maxExtent, int64_t work);
+    // For the stretch [from, to) of the blob: finds at once the files that
+    // begin up to a few MiB before it and run into it, as the stretch before
+    // finds them. The walks together read at most a few times the stretch,
+    // whatever the bytes (the rest go unwalked).
+    Foreign(int fd, int64_t blobLength, int64_t maxExtent, int64_t from, int64_t to);
     // Finds the foreign files that begin in [base, end) of the block `data`
     // (`n` bytes read from `base`, a magic number's length past `end`).
     void Find(const uint8_t* data, size_t n, int64_t base, int64_t end);
@@ -36,6 +38,7 @@ public:
     bool Covers(int64_t offset);
 
 private:
+    void FindBefore(int64_t from);
     void Walk(size_t kind, int64_t at, std::span<const uint8_t> held);
     int fd_;
     int64_t blobLength_, maxExtent_, budget_;
