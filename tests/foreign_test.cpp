@@ -81,6 +81,8 @@ TEST(ForeignWalks, WholeCutShortAndChanceBytes) {
         {"RIFF of a size below its form type", RiffEnd, Then(Text("RIFF"), std::string_view("\2\0\0\0WAVE", 8)), 0},
         {"ELF", ElfEnd, elf, Size(elf)},
         {"ELF cut in its code", ElfEnd, cutElf, 0x2000},
+        {"ELF cut short, zeros where its section table was", ElfEnd,
+         Then(cutElf, std::string(elf.size() - cutElf.size() + 100, '\0')), 0x2000},
         {"ELF whose section table does not hold", ElfEnd, Then(Cut(elf, 3 * 64), std::string(3 * 64, '\xEE')),
          0x2000},
         {"ELF of an unknown class", ElfEnd, [&] {

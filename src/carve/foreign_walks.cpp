@@ -24,7 +24,8 @@ struct Layout {
 constexpr Layout k32{4, 52, 28, 32, 40, 32, 4, 16, 28, 40, 16, 20};
 constexpr Layout k64{8, 64, 32, 40, 52, 56, 8, 32, 48, 64, 24, 32};
 constexpr int kTypeAt = 4;  // a section header's sh_type; a program header's p_type is at 0
-constexpr uint32_t kLoad = 1, kInterp = 3, kNote = 4, kNoBits = 8;
+constexpr uint32_t kLoad = 1, kInterp = 3, kNote = 4;                // program header types
+constexpr uint32_t kNull = 0, kStrTab = 3, kNoBits = 8;               // section header types
 constexpr size_t kMostLoads = 64;      // real files have a handful
 constexpr int64_t kMostGap = 1 << 20;  // the padding between segments: up to a page, or a huge page
 
@@ -104,10 +105,12 @@ int64_t ElfEnd(ForeignBytes& b) {
             const uint64_t off = word(at + l.shOffsetAt), size = word(at + l.shSizeAt);
             if (k == 0)
                 holds = type == 0 && off == 0 && size == 0;
-            else if (!KnownSectionType(type) || (type != kNoBits && !b.Has(off, size)))
-                holds = false;
-            else if (type != kNoBits)
-                end = std::max(end, off + size);
+            else if (type == kNull || !KnownSectionType(type) || (type != kNoBits && !b.Has(off, size)))
+                holds = false;  // zeros after a cut look like a table of empty entries: not one
+            else if (k == shstrndx)  // the section names: strings each closed by a NUL, the first empty
+                holds = type == kStrTab && size > 0 && b.U8(static_cast<int64_t>(off)) == 0 &&
+                        b.U8(static_cast<int64_t>(off + size - 1)) == 0;
+            if (holds && type != kNoBits) end = std::max(end, off + size);
         }
         if (holds) saw(end);
     }
