@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "carve/foreign_walks.h"
+#include "carve/pair_scan.h"
 
 namespace quorvane::carve {
 
@@ -82,7 +83,13 @@ int64_t GzipEnd(ForeignBytes& b) {
 // "%%EOF" at its end; an update appended to it follows that with more
 // objects or a cross-reference table, and another "%%EOF".
 namespace pdf {
-constexpr std::string_view kStart = "%PDF-", kEof = "%%EOF", kEndObj = "endobj", kEndStream = "endstream";
+constexpr std::string_view kStart = "%PDF-", kEof = "%%EOF", kEndObj = "endobj";
+// Where those may stand: "bj" ends "endobj" (and its stream's "endstream"
+// comes before it), "%%" and "%P" begin the others. Text, which a PDF's
+// pages may hold unpacked, seldom shows them: a scan for their first
+// letters would stop at every 'e'.
+constexpr std::array<BytePair, 3> kMarks = {{{'b', 'j'}, {'%', '%'}, {'%', 'P'}}};
+constexpr size_t kPiece = 64 * 1024;
 constexpr int kLookAfterEof = 32;
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0; }
@@ -107,22 +114,28 @@ bool UpdateFollows(ForeignBytes& b, int64_t at) {
 int64_t PdfEnd(ForeignBytes& b) {
     using namespace pdf;
     if (!IsDigit(b.U8(5)) || b.U8(6) != '.' || !IsDigit(b.U8(7))) return 0;
-    int64_t pos = 8, seen = 0;
+    int64_t seen = 0, from = 8;  // marks before `from` are passed
+    bool done = false;
+    std::array<uint8_t, kPiece + 1> piece;  // and the byte after, for a pair across pieces
     // Ends at the last "%%EOF", at the next PDF's start, or at the end of the
-    // bytes: every step moves on past the byte it stopped at.
-    for (;;) {
-        const int64_t at = b.FindEither(pos, '%', 'e');
-        if (at >= b.Length() || b.Holds(at, kStart)) break;
-        pos = at + 1;
-        if (b.Holds(at, kEndObj)) seen = at + static_cast<int64_t>(kEndObj.size());
-        if (b.Holds(at, kEndStream)) seen = at + static_cast<int64_t>(kEndStream.size());
-        if (!b.Holds(at, kEof)) continue;
-        seen = at + static_cast<int64_t>(kEof.size());
-        if (b.U8(seen) == '\r') ++seen;
-        if (b.U8(seen) == '\n') ++seen;
-        seen = std::min(seen, b.Length());
-        if (!UpdateFollows(b, seen)) break;
-        pos = seen;
+    // bytes: a piece at a time.
+    for (int64_t base = from; !done && base < b.Length(); base += static_cast<int64_t>(kPiece)) {
+        const size_t got = b.Read(base, piece.data(), piece.size());
+        FindPairs(piece.data(), got, kMarks, [&](size_t i) {
+            const int64_t at = base + static_cast<int64_t>(i);
+            if (done || i >= kPiece || at < from) return;  // one at the piece's end is the next piece's
+            if (b.Holds(at, kStart)) {
+                done = true;
+                return;
+            }
+            if (b.Holds(at - 4, kEndObj)) seen = at + 2;
+            if (!b.Holds(at, kEof)) return;
+            seen = at + static_cast<int64_t>(kEof.size());
+            if (b.U8(seen) == '\r') ++seen;
+            if (b.U8(seen) == '\n') ++seen;
+            from = seen = std::min(seen, b.Length());
+            done = !UpdateFollows(b, seen);
+        });
     }
     return seen;
 }
