@@ -16,10 +16,12 @@
 
 #include "carve/carver.h"
 #include "support/child_process.h"
+#include "support/foreign_files.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using quorvane::test::RunInfo;
+using namespace quorvane::test::foreign;
 
 namespace {
 
@@ -260,10 +262,6 @@ TEST(Carve, AThumbnailInsideAnExifSegmentIsListedInsideItsContainer) {
     EXPECT_LT(found[1]["offset"].get<int64_t>() + found[1]["size"].get<int64_t>(), at + found[0]["size"].get<int64_t>());
 }
 
-void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 TEST(Carve, AFileStoredInAZipIsFound) {
     // A ZIP of one member stored as it is: its local header, the name, the bytes.
     const auto jpg = Fixture("jpg/wrjpgcom-8x8-two-comments.jpg");
@@ -287,6 +285,88 @@ TEST(Carve, AFileStoredInAZipIsFound) {
     blob.Noise(3000);
     ExpectFound(Carve({blob.Write("zip.img")}),
                 {{at + member, static_cast<int64_t>(jpg.size()), "JPEG", "sound"}});
+}
+
+struct Foreign {
+    std::string kind;
+    Bytes (*make)(const std::vector<Bytes>&);
+};
+const std::vector<Foreign> kForeign = {
+    {"PNG", PngHolding},   {"ZIP", ZipStoring}, {"gzip", GzipStoring}, {"PDF", PdfHolding},
+    {"WAV", WavHolding},   {"ELF", [](const std::vector<Bytes>& in) { return ElfHolding(in); }},
+    {"ELF cut short", [](const std::vector<Bytes>& in) { return ElfHolding(in, true); }},
+};
+
+TEST(Carve, NoFormatWithoutAMagicNumberIsClaimedInsideAFileOfAnotherKind) {
+    // Whole files of these formats, where they stand on sectors: what chance
+    // bytes of code, text or compressed data would be at worst.
+    const std::vector<Bytes> planted = {Fixture("tga/netpbm-7x5-rgb.tga"), Fixture("pcx/magick-7x5-8.pcx"),
+                                        Fixture("img/netpbm-9x4-1bit.img"), Fixture("art/magick-13x7.art"),
+                                        Fixture("bmp/magick-9x4-headerless.dib")};
+    for (const Foreign& f : kForeign) {
+        SCOPED_TRACE(f.kind);
+        const Bytes decoy = f.make(planted);
+        for (const Bytes& p : planted) {  // each where the blob's sectors are
+            const auto at = std::search(decoy.begin(), decoy.end(), p.begin(), p.end()) - decoy.begin();
+            EXPECT_EQ(at % 512, 0);
+        }
+        Blob blob;
+        blob.Zeros(1024);
+        blob.Put(decoy);
+        blob.Noise(2000);
+        EXPECT_EQ(Carve({blob.Write("foreign.img")}), std::vector<json>{});
+    }
+}
+
+TEST(Carve, AForeignFileAcrossTheStretchesOfAScanHidesWhatItHoldsInEach) {
+    Blob blob;
+    blob.Zeros(1024);
+    blob.Put(ZipStoring({Fixture("tga/netpbm-7x5-rgb.tga"), Fixture("pcx/magick-7x5-8.pcx"),
+                         Fixture("img/netpbm-9x4-1bit.img")}));
+    blob.Noise(2000);
+    std::string reason;
+    const auto opened = quorvane::carve::Blob::Open(blob.Write("across.img"), reason);
+    ASSERT_TRUE(opened) << reason;
+    for (const int64_t stretch : {1024, 1536, 4096})
+        for (const int jobs : {1, 3}) {
+            quorvane::carve::Options opt;
+            opt.stretch = stretch;
+            std::vector<int64_t> found;
+            quorvane::carve::Scan(*opened, opt, jobs,
+                                  [&](quorvane::carve::Found&& f) { found.push_back(f.claim.offset); },
+                                  [](int64_t) {});
+            EXPECT_EQ(found, std::vector<int64_t>{}) << "stretches of " << stretch << ", " << jobs << " jobs";
+        }
+}
+
+TEST(Carve, AJpegInsideAZipMemberOrAPdfStreamIsStillFound) {
+    const Bytes jpg = Fixture("jpg/wrjpgcom-8x8-two-comments.jpg");
+    for (const Foreign& f : {kForeign[1], kForeign[3]}) {
+        SCOPED_TRACE(f.kind);
+        Blob blob;
+        blob.Zeros(1024);
+        const int64_t at = blob.Put(f.make({jpg}));
+        blob.Noise(2000);
+        ExpectFound(Carve({blob.Write("holds-jpeg.img")}),
+                    {{at + 512, static_cast<int64_t>(jpg.size()), "JPEG", "sound"}});
+    }
+}
+
+TEST(Carve, AFileWithoutAMagicNumberRightAfterAFileOfAnotherKindIsFoundExactly) {
+    auto cutPng = PngHolding({});
+    cutPng.resize(cutPng.size() - 20);  // in its picture data
+    std::vector<std::pair<std::string, Bytes>> before = {{"PNG cut short", cutPng}};
+    for (const Foreign& f : kForeign) before.emplace_back(f.kind, f.make({}));
+    for (const auto& [kind, decoy] : before) {
+        SCOPED_TRACE(kind);
+        Blob blob;
+        blob.Zeros(512);
+        blob.Put(decoy);
+        blob.AlignWithZeros(512);
+        const int64_t at = blob.Put("tga/netpbm-7x5-rgb.tga");
+        blob.Noise(2000);
+        ExpectFound(Carve({blob.Write("after.img")}), {{at, SizeOf("tga/netpbm-7x5-rgb.tga"), "Targa", "sound"}});
+    }
 }
 
 TEST(Carve, RandomBytesZerosAndTextHoldNothing) {

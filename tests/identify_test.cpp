@@ -148,7 +148,7 @@ TEST(Identify, JsonGivesReaderFormatConfidenceAndEvidence) {
     auto r = RunInfo({"--identify", "--json", (kFixtures / "art" / "magick-13x7.art").string()});
     EXPECT_EQ(r.out, "{\"path\":\"" + (kFixtures / "art" / "magick-13x7.art").string() +
                          "\",\"content\":\"ArtInfo\",\"confidence\":\"medium\",\"format\":\"ART\","
-                         "\"evidence\":\"13x7, size fits one bit a pixel\"}\n");
+                         "\"evidence\":\"13x7, size fits one bit a pixel, padding bits 0\"}\n");
 }
 
 // BigTIFF is named though no reader lists it: no "content", in either form.

@@ -56,6 +56,10 @@ std::string Targa(int type, int width, int height, int depth, int mapBits = 0) {
            Bytes({depth, 0});
 }
 
+// A raw MacPaint picture: version 0, no patterns, 720 rows each one packed
+// run of 72 bytes.
+std::string RawMacPaint() { return std::string(512, '\0') + Repeat(Bytes({0xB9, 0xAA}), 720); }
+
 // A CUT line: its length, a run of `width` pixels of colour 7, the closing 0.
 std::string CutLine(int width) { return Le16(3) + Bytes({0x80 | width, 7, 0}); }
 
@@ -126,6 +130,9 @@ TEST(Recognise, FormatsWithoutAThirdPartyWriter) {
         {"HRZ", Hrz(), "HRZ", Confidence::Medium},
         {"GEM IMG, vertical replication", GemImg(8) + Bytes({0, 0, 0xFF, 2, 0x80, 2, 0x55, 0xAA}), "GEM IMG",
          Confidence::Medium},
+        {"Targa with rows from the bottom, its origin at the height",
+         Targa(2, 7, 5, 24).replace(10, 2, Le16(5)) + std::string(7 * 5 * 3, '\x11'), "Targa", Confidence::Medium},
+        {"raw MacPaint", RawMacPaint(), "MacPaint", Confidence::Medium},
         {"Targa 2.0 by its footer", Targa(10, 1, 1, 24) + Bytes({0x80, 1, 2, 3}) + std::string(8, '\0') +
                                          "TRUEVISION-XFILE." + std::string(1, '\0'),
          "Targa"},
@@ -143,6 +150,14 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"HRZ size, a byte of 65", Hrz().replace(1000, 1, "A"), ""},
         {"HRZ size, all zero", std::string(184320, '\0'), ""},
         {"ART one byte short", art.substr(0, art.size() - 1), ""},
+        // What a carver meets in code and tables: a header and a size that fit.
+        {"ART whose rows' padding bits are set", art.substr(0, 8) + std::string(14, '\xFF'), ""},
+        {"ART wider than a page", Le16(0) + Le16(5000) + Le16(0) + Le16(1) + std::string(626, '\0'), ""},
+        {"uncompressed Targa whose origin is elsewhere",
+         Targa(2, 7, 5, 24).replace(8, 2, Le16(3)) + std::string(7 * 5 * 3, '\x11'), ""},
+        {"uncompressed Targa of 24 bits with alpha bits",
+         Targa(2, 7, 5, 24).replace(17, 1, Bytes({5})) + std::string(7 * 5 * 3, '\x11'), ""},
+        {"raw MacPaint whose reserved bytes are set", RawMacPaint().replace(400, 1, "\x01"), ""},
         {"TIFF with a broken byte order mark", "IM" + tiff.substr(2), ""},
         {"PNG", Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10}) + Be32(13) + "IHDR" + Be32(1) + Be32(1) +
                     Bytes({8, 2, 0, 0, 0}),

@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "carve/foreign.h"
 #include "shell/evidence.h"
 #include "shell/sample.h"
 
@@ -360,6 +361,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
     // Telling starts kept since the last file found: a cut file's start is
     // the last before the file after it; older ones are chance bytes.
     int startsSinceClaim = 0;
+    Foreign foreign(blob.Fd(), blob.Length(), opt.maxExtent, from, to);
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
         const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);
@@ -368,14 +370,17 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
         candidates.clear();
         MagicCandidates(buffer.get(), n, base, end, candidates);
         SectorCandidates(buffer.get(), n, base, end, opt.sector, candidates);
+        foreign.Find(buffer.get(), n, base, end);
         std::sort(candidates.begin(), candidates.end());
         for (const Candidate& c : candidates) {
             if (c.offset < base || (!claims.empty() && !claims.back().startOnly && claims.back().offset == c.offset))
                 continue;
             // Inside a file whose walk went well, only a magic number could
             // matter (a file inside it, or the next one after a cut): the
-            // resolver lets any other match there go.
+            // resolver lets any other match there go. Inside a foreign file
+            // nothing looked for at sectors is.
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
+            if (hints[c.hint].magic[0].empty() && foreign.Covers(c.offset)) continue;
             const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
             if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
                 // A file with a magic number inside one that holds no files
@@ -390,7 +395,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
                 if (!claims.empty() && claims.back().startOnly && claims.back().offset == c.offset) claims.pop_back();
                 claims.push_back(std::move(*claim));
                 startsSinceClaim = 0;
-            } else if (StartTells(hints[c.hint]) && c.offset >= cleanTo &&
+            } else if (StartTells(hints[c.hint]) && c.offset >= cleanTo && !foreign.Covers(c.offset) &&
                        (claims.empty() || claims.back().offset != c.offset)) {
                 // The starts since the last file found are the last claims;
                 // the oldest gives way.

@@ -13,4 +13,8 @@ inline constexpr int kFirstZeroAt = 0, kWidthAt = 2, kSecondZeroAt = 4, kHeightA
 
 constexpr int64_t RowBytes(int64_t width) { return (width + 15) / 16 * 2; }
 
+// The largest side a picture of this one-bit format is taken to have: a
+// page of clip art, at a printer's resolution.
+inline constexpr int kMostSide = 4096;
+
 }  // namespace quorvane::art

@@ -44,10 +44,14 @@ std::optional<Finding> MacBinaryPaint(Sample& s) {
 bool RawMacPaintHeader(const ByteView& h) {
     // Its patterns may all be 0 (netpbm writes none), so the rows must begin
     // with something other than zeros: no packer writes a row of zeros so.
+    // The reserved bytes after the patterns are 0, which chance bytes before
+    // data that unpacks trivially (runs of FF) seldom are.
     constexpr size_t kLook = 16;
     if (!h.Has(0, mac::kPaintHeader + kLook) || !mac::IsPaintVersion(h.Be32(0))) return false;
+    const auto reserved = h.Bytes().subspan(mac::kReservedAt, mac::kPaintHeader - mac::kReservedAt);
     const auto rows = h.Bytes().subspan(mac::kPaintHeader, kLook);
-    return std::any_of(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; });
+    return std::all_of(reserved.begin(), reserved.end(), [](uint8_t b) { return b == 0; }) &&
+           std::any_of(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; });
 }
 
 std::optional<Finding> RawMacPaint(Sample& s) {

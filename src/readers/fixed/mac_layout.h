@@ -43,6 +43,7 @@ constexpr int64_t Padded(int64_t size) { return (size + kBlock - 1) / kBlock * k
 // rows of 576 pixels, 72 bytes each packed with PackBits. MacPaint writes
 // whole 512-byte blocks.
 inline constexpr int64_t kPaintHeader = 512;
+inline constexpr int64_t kReservedAt = 4 + 38 * 8;  // past the version and the patterns: writers leave it 0
 inline constexpr int64_t kPaintBlock = 512;
 inline constexpr int64_t kRows = 720, kRowBytes = 72, kWidth = 576;
 // Version 0 uses the default patterns, 2 and 3 its own.

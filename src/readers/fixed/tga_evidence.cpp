@@ -30,6 +30,16 @@ bool TargaHeader(const ByteView& h) {
 
 namespace {
 
+// The fields writers fill in as they leave them: the origin at 0 (or the
+// height, for rows from the bottom), and alpha bits the depth holds. An
+// uncompressed picture has nothing else that chance bytes would not show:
+// only its size, which a carver takes from this very header.
+bool FieldsAsWritten(const ByteView& h) {
+    const uint16_t y = h.Le16(tga::kYStartAt);
+    return h.Le16(tga::kXStartAt) == 0 && (y == 0 || y == h.Le16(tga::kHeightAt)) &&
+           tga::AlphaFits(h.U8(tga::kDepthAt), h.U8(tga::kDescriptorAt) & tga::kAlphaBits);
+}
+
 // Walks run-length packets over `data`; true when they fill `pixels`
 // exactly as the data ends.
 bool TargaPacketsFill(const ByteView& data, int64_t pixels, size_t pixelBytes) {
@@ -61,7 +71,7 @@ std::optional<Finding> Targa(Sample& s) {
     const size_t pixelBytes = tga::BytesFor(depth);
     const int64_t pixels = int64_t{width} * height;
     if (!tga::FindImageType(type)->runLength) {
-        if (s.Size() != data + pixels * static_cast<int64_t>(pixelBytes)) return {};
+        if (s.Size() != data + pixels * static_cast<int64_t>(pixelBytes) || !FieldsAsWritten(h)) return {};
         return Fits(seen + ", size fits");
     }
     if (s.Size() - data > static_cast<int64_t>(kLook)) {

@@ -52,7 +52,12 @@ constexpr int64_t BytesFor(int64_t bits) { return (bits + 7) / 8; }
 
 // Image descriptor bits: line order, pixel order within a line, and the
 // interleaving of version 1, which version 2 leaves 0.
-inline constexpr uint8_t kTopFirst = 32, kRightToLeft = 16, kInterleave = 0xC0;
+inline constexpr uint8_t kTopFirst = 32, kRightToLeft = 16, kInterleave = 0xC0, kAlphaBits = 0x0F;
+// The alpha bits a pixel of `depth` bits has: none, or as writers set them
+// (8 of 32, 1 of 16 for 5-5-5-1, 8 of 16 for grey with alpha).
+constexpr bool AlphaFits(uint8_t depth, uint8_t alpha) {
+    return alpha == 0 || (depth == 32 && alpha == 8) || (depth == 16 && (alpha == 1 || alpha == 8));
+}
 
 // A run-length packet's head: the top bit makes a run of one pixel, the low
 // seven bits give the pixels less one.
