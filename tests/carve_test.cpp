@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // quorvane-info --carve end to end: blobs laid out here from the third-party
 // fixtures, with where each file must be found and how long it is.
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,27 @@ TEST(Carve, WhatFollowsACutFileIsStillFound) {
                 {{cutJpg, 100, "JPEG", "broken"},
                  {tif, SizeOf("tif/magick-3x4-intel.tif"), "TIFF", "sound"},
                  {tga, SizeOf("tga/netpbm-7x5-rgb.tga"), "Targa", "sound"},
+                 {last, SizeOf("jpg/magick-9x5-baseline.jpg"), "JPEG", "sound"}});
+}
+
+// A JPEG cut right after a segment's marker reads the next file's first
+// bytes as that segment's length and so passes over it: a file whose first
+// bytes were read as a length is no thumbnail, and cuts the JPEG there.
+TEST(Carve, AFileReadAsALengthIsNotInsideTheFileBefore) {
+    Blob blob;
+    auto jpg = Fixture("jpg/magick-9x5-baseline.jpg");
+    const auto dht = std::ranges::search(jpg, std::vector<uint8_t>{0xFF, 0xC4});
+    jpg.resize(static_cast<size_t>(dht.begin() - jpg.begin()) + 2);
+    const int64_t cut = blob.Put(jpg);
+    const int64_t next = blob.Put("jpg/cjpeg-8x8-baseline.jpg");
+    const int64_t gif = blob.Put("gif/netpbm-7x5-87a.gif");
+    blob.Zeros(70000);  // past the 65,496 bytes the length FFD8 says, to a start and end of image
+    const int64_t last = blob.Put("jpg/magick-9x5-baseline.jpg");
+    blob.Zeros(100);
+    ExpectFound(Carve({blob.Write("length.img")}),
+                {{cut, static_cast<int64_t>(jpg.size()), "JPEG", "broken"},
+                 {next, SizeOf("jpg/cjpeg-8x8-baseline.jpg"), "JPEG", "sound"},
+                 {gif, SizeOf("gif/netpbm-7x5-87a.gif"), "GIF", "sound"},
                  {last, SizeOf("jpg/magick-9x5-baseline.jpg"), "JPEG", "sound"}});
 }
 

@@ -171,12 +171,15 @@ std::optional<Claim> ClaimCutShort(const Blob& blob, const Claim& start, int64_t
 }
 
 // True when the walk passed over every byte of `span` by a length (a
-// segment, a strip): it did not scan them for markers, nor end before them.
+// segment, a strip), its first byte among bytes skipped: it did not scan
+// them for markers, nor end before them, nor read the file's first bytes as
+// a length of its own (a segment cut short whose length is the next file's).
 bool PassedOver(const std::vector<Region>& regions, Span span) {
     bool any = false;
     for (const Region& r : regions) {
         if (r.span.End() <= span.offset || r.span.offset >= span.End()) continue;
         if (r.kind == RegionKind::Scanned || r.kind == RegionKind::Unread) return false;
+        if (r.span.offset <= span.offset && r.kind != RegionKind::Skipped) return false;
         any = true;
     }
     return any;
