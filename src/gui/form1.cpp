@@ -468,6 +468,7 @@ void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title
 void Form1::closeEvent(QCloseEvent* event) {
     // A box that waits goes with the window (and no other follows it).
     for (QDialog* box : findChildren<QDialog*>()) box->reject();
+    checks_->Drop();  // a check under way stops at its next read: the program ends without waiting for it
     QWidget::closeEvent(event);
 }
 

@@ -3,6 +3,8 @@
 // ones in view first, on a thread of idle priority, and gives each
 // verdict to File1's entries as it comes. A new folder, or the same one read
 // again, starts it over; the result of a check under way is then dropped.
+// While the person moves through the files or scrolls, it holds, the check
+// under way stopped at its next read, and goes on once they have rested.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,8 +37,10 @@ public:
     // A verdict found by another means (the check of the file listed) for
     // the file at `path`, kept when it is in the folder listed.
     void Found(const QByteArray& path, std::optional<check::Verdict> verdict);
+    // The person moves: nothing is checked until they have rested.
+    void Hold();
     // No check under way or waiting.
-    bool Idle() const { return !running_ && !next_.isActive(); }
+    bool Idle() const { return !running_ && !next_.isActive() && !rest_.isActive(); }
 
 private:
     using Verdicts = std::vector<std::optional<check::Verdict>>;
@@ -49,7 +54,9 @@ private:
     bool running_ = false;
     int cursor_ = 0;  // rows above it all have a verdict
     QTimer next_;
-    std::atomic<quint64> generation_{0};  // read by the worker: declared before the pool that waits for it
+    QTimer rest_;  // while it runs, the sweep holds
+    quint64 generation_ = 0;  // of the folder's listing: a batch of an older one is dropped
+    std::shared_ptr<std::atomic<bool>> stop_;  // the batch under way's
     QThreadPool pool_;
 };
 
