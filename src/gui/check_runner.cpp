@@ -19,6 +19,7 @@ std::shared_ptr<const CheckOutcome> CheckWithMap(const std::string& path, const 
     auto outcome = std::make_shared<CheckOutcome>();
     outcome->path = path;
     outcome->checked = check;
+    outcome->stamp = StampOf(path);
     outcome->map = std::make_unique<ByteMap>();
     NoOutput unseen;
     // The check walks the file the listing opened, with what its walks noted,

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/file_stamp.h"
 #include "shell/byte_map.h"
 #include "shell/check.h"
 #include "shell/info_command.h"
@@ -30,6 +31,7 @@ struct CheckOutcome {
     std::string path;
     bool checked = false;                     // false: the map alone was asked for
     std::optional<check::Findings> findings;  // null: not checked, or the file could not be opened
+    std::optional<FileStamp> stamp;           // the file as it was before it was read
     std::unique_ptr<ByteMap> map;
     std::vector<Region> regions;  // the whole file in order; their names live in `map`
 };

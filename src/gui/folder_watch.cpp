@@ -15,7 +15,8 @@ namespace {
 // (a slow copy) still shows, once a second.
 constexpr int kRestMs = 150;
 constexpr int kLongestMs = 1000;
-constexpr uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+// A file written and closed counts too: its verdict may no longer be true.
+constexpr uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE |
                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 }  // namespace
 

@@ -23,7 +23,7 @@ public:
     void Watch(const QByteArray& folder);
 
 signals:
-    // Entries came, went or were renamed: once a burst, or a second.
+    // Entries came, went, were renamed or written: once a burst, or a second.
     void Changed();
 
 private:

@@ -380,6 +380,7 @@ void Form1::Inspect(const QByteArray& name) {
     boxesOfFile_ = 0;
     listingMessages_ = false;
     const std::string path = FormFilePath(Std(folder_), Std(name));
+    sweep_->Recheck(name);  // its mark, should the file have changed since, goes now, not at the check's end
     checks_->Drop();  // the last file's findings, should they come now, are not this one's
     listedMap_.reset();
     Lst_Info->Begin(path);
@@ -401,8 +402,9 @@ void Form1::ShowCheck(const std::shared_ptr<const CheckOutcome>& outcome) {
     if (bytes_) bytes_->SetMap(outcome);
     if (!outcome->checked) return;
     Lst_Info->AppendCheck(outcome->findings);
-    sweep_->Found(QByteArray::fromStdString(outcome->path),
-                  outcome->findings ? std::optional(outcome->findings->GetVerdict()) : std::nullopt);
+    const std::optional<check::Verdict> verdict =
+        outcome->findings ? std::optional(outcome->findings->GetVerdict()) : std::nullopt;
+    sweep_->Found(QByteArray::fromStdString(outcome->path), {verdict, outcome->stamp});
 }
 
 bool Form1::BytesShown() const { return bytes_ && bytes_->isVisible(); }

@@ -4,11 +4,13 @@
 #include <QFutureWatcher>
 #include <QScrollBar>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <chrono>
 
 #include "gui/check_runner.h"
 #include "gui/file_entries.h"
 #include "gui/file_list.h"
+#include "gui/file_stamp.h"
 #include "gui/folder_reading.h"
 #include "shell/info_command.h"
 
@@ -18,11 +20,25 @@ namespace {
 
 // The verdict of one file, or none when no reader serves it or it cannot be
 // opened. Blocks: for the worker.
-std::optional<check::Verdict> VerdictOf(const std::string& path, bool byContent, const std::atomic<bool>& stop) {
+KeptVerdict VerdictOf(const std::string& path, bool byContent, const std::atomic<bool>& stop) {
+    // Looked at first: a change while it is checked shows as a change after.
+    KeptVerdict kept{std::nullopt, StampOf(path)};
     const ExtensionRow* reader = ReaderFor(path, byContent);
-    if (!reader) return std::nullopt;
+    if (!reader) return kept;
     const auto findings = check::CheckPath(path, reader->check, nullptr, nullptr, &stop);
-    return findings ? std::optional(findings->GetVerdict()) : std::nullopt;
+    if (findings) kept.verdict = findings->GetVerdict();
+    return kept;
+}
+
+// The names of `kept` whose files are no longer as they were checked.
+QList<QByteArray> Changed(const QByteArray& folder, const std::vector<std::pair<QByteArray, std::optional<FileStamp>>>& kept,
+                          const std::atomic<bool>& stop) {
+    QList<QByteArray> changed;
+    for (const auto& [name, stamp] : kept) {  // ends at the last file, or at a stop
+        if (stop.load()) break;
+        if (StampOf(FormFilePath(folder.toStdString(), name.toStdString())) != stamp) changed << name;
+    }
+    return changed;
 }
 
 // A check of a small file costs less than waking a thread for it: the files
@@ -72,6 +88,7 @@ void VerdictSweep::SetOn(bool on) {
 
 void VerdictSweep::Restart() {
     ++generation_;
+    restamp_ = true;
     if (stop_) stop_->store(true);
     running_ = false;  // what runs now tells nothing any more
     cursor_ = 0;
@@ -83,8 +100,18 @@ void VerdictSweep::Restart() {
         rest_.stop();
 }
 
-void VerdictSweep::Found(const QByteArray& path, std::optional<check::Verdict> verdict) {
-    if (FolderOf(path) == entries_.Folder()) entries_.SetVerdict(NameOf(path), verdict);
+void VerdictSweep::Found(const QByteArray& path, const KeptVerdict& kept) {
+    if (FolderOf(path) == entries_.Folder()) entries_.SetVerdict(NameOf(path), kept);
+}
+
+void VerdictSweep::Recheck(const QByteArray& name) {
+    const KeptVerdict* kept = entries_.Kept(name);
+    if (kept && StampOf(FormFilePath(entries_.Folder().toStdString(), name.toStdString())) != kept->stamp) Forget(name);
+}
+
+void VerdictSweep::Forget(const QByteArray& name) {
+    const int row = entries_.Forget(name);
+    if (row >= 0) cursor_ = std::min(cursor_, row);
 }
 
 // The rows in view without a verdict, else those below the cursor; at most
@@ -107,6 +134,7 @@ std::vector<int> VerdictSweep::NextRows() {
 
 void VerdictSweep::StartNext() {
     if (!on_ || running_ || rest_.isActive()) return;
+    if (restamp_) return StartRestamp();
     const std::vector<int> rows = NextRows();
     if (rows.empty()) return;
     QList<QByteArray> names;
@@ -140,6 +168,31 @@ void VerdictSweep::StartNext() {
             verdicts.push_back(verdict);
         }
         return verdicts;
+    }));
+}
+
+// The folder changed on disk: before any file is checked, the files with a
+// verdict are looked at, and those changed since lose it.
+void VerdictSweep::StartRestamp() {
+    auto kept = entries_.Stamps();
+    if (kept.empty()) {
+        restamp_ = false;
+        return StartNext();
+    }
+    const quint64 generation = generation_;
+    auto stop = stop_ = std::make_shared<std::atomic<bool>>(false);
+    running_ = true;
+    auto* watcher = new QFutureWatcher<QList<QByteArray>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, stop] {
+        watcher->deleteLater();
+        if (generation != generation_) return;
+        running_ = false;
+        for (const QByteArray& name : watcher->result()) Forget(name);
+        restamp_ = stop->load();  // held before the last: all of them again after the rest
+        next_.start();
+    });
+    watcher->setFuture(QtConcurrent::run(&pool_, [folder = entries_.Folder(), kept = std::move(kept), stop] {
+        return Changed(folder, kept, *stop);
     }));
 }
 

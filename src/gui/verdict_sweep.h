@@ -2,7 +2,8 @@
 // Checks the files of File1's folder in the background, one at a time, the
 // ones in view first, on a thread of idle priority, and gives each
 // verdict to File1's entries as it comes. A new folder, or the same one read
-// again, starts it over; the result of a check under way is then dropped.
+// again, starts it over; the result of a check under way is then dropped,
+// and the files changed on disk since their checks lose their verdicts.
 // While the person moves through the files or scrolls, it holds, the check
 // under way stopped at its next read, and goes on once they have rested.
 #pragma once
@@ -16,11 +17,11 @@
 #include <optional>
 #include <vector>
 
+#include "gui/file_entries.h"
 #include "shell/check.h"
 
 namespace quorvane::gui {
 
-class FileEntries;
 class FileList;
 
 class VerdictSweep : public QObject {
@@ -36,15 +37,20 @@ public:
     void Restart();
     // A verdict found by another means (the check of the file listed) for
     // the file at `path`, kept when it is in the folder listed.
-    void Found(const QByteArray& path, std::optional<check::Verdict> verdict);
+    void Found(const QByteArray& path, const KeptVerdict& kept);
+    // The file `name` was chosen: when it changed since its check, its mark
+    // goes and it is checked again.
+    void Recheck(const QByteArray& name);
     // The person moves: nothing is checked until they have rested.
     void Hold();
     // No check under way or waiting.
     bool Idle() const { return !running_ && !next_.isActive() && !rest_.isActive(); }
 
 private:
-    using Verdicts = std::vector<std::optional<check::Verdict>>;
+    using Verdicts = std::vector<KeptVerdict>;
     void StartNext();
+    void StartRestamp();
+    void Forget(const QByteArray& name);
     std::vector<int> NextRows();
 
     FileList& files_;
@@ -52,6 +58,7 @@ private:
     bool on_ = true;
     bool byContent_ = false;
     bool running_ = false;
+    bool restamp_ = false;  // the files with verdicts are looked at before the next check
     int cursor_ = 0;  // rows above it all have a verdict
     QTimer next_;
     QTimer rest_;  // while it runs, the sweep holds

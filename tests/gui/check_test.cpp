@@ -292,6 +292,26 @@ private Q_SLOTS:
         }
     }
 
+    // A file written after its check: its mark follows, amber to red and
+    // back, as the folder is seen to change.
+    void aMarkFollowsItsFileChangedOnDisk() {
+        QTemporaryDir changing;
+        const QString path = changing.filePath("x.bmp");
+        const QByteArray warnings = Bmp(5) + QByteArray(16, '\0'), broken = Bmp(3);
+        Write(path, warnings);
+        QCOMPARE(InfoVerdict(path), QStringLiteral("Verdict: warnings"));
+        Window w(changing.path());
+        auto said = [&] { return w.Entry("x.bmp").data(Qt::AccessibleDescriptionRole).toString(); };
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Warnings), 30000);
+        Write(path, broken);
+        QCOMPARE(InfoVerdict(path), QStringLiteral("Verdict: broken"));
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Broken), 30000);
+        QCOMPARE(Image(w.Entry("x.bmp").data(Qt::DecorationRole)), Image(VerdictIcon(check::Verdict::Broken)));
+        Write(path, warnings);
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Warnings), 30000);
+        QCOMPARE(Image(w.Entry("x.bmp").data(Qt::DecorationRole)), Image(VerdictIcon(check::Verdict::Warnings)));
+    }
+
     // The check of a file of a terabyte, under way, stops at its next read
     // once another file is chosen or the window is closed: the window does
     // not wait for it, and what it found so far is never shown.
