@@ -307,12 +307,16 @@ void Form1::ShowCurrentFolder() {
 // The tree scrolls back to its left edge whenever it brings a row into
 // view: sideways to the current folder when its name is not whole in view,
 // its row shown from the level above, so the arrow that leads to it shows too.
+// Right to left, names run from the right edge and the scroll bar runs
+// leftwards: the same, counted from the right.
 void Form1::ScrollAcrossToCurrent() {
     const QModelIndex current = Dir1->currentIndex();
     const QRect row = Dir1->visualRect(current);
-    if (row.left() >= 0 && row.left() + Dir1->sizeHintForIndex(current).width() <= Dir1->viewport()->width()) return;
+    const int width = Dir1->viewport()->width();
+    const int start = Dir1->isRightToLeft() ? width - 1 - row.right() : row.left();
+    if (start >= 0 && start + Dir1->sizeHintForIndex(current).width() <= width) return;
     QScrollBar* across = Dir1->horizontalScrollBar();
-    across->setValue(across->value() + row.left() - Dir1->indentation());
+    across->setValue(across->value() + start - Dir1->indentation());
 }
 
 void Form1::showEvent(QShowEvent* event) {
