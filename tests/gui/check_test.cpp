@@ -293,7 +293,7 @@ private Q_SLOTS:
     }
 
     // A file written after its check: its mark follows, amber to red and
-    // back, as the folder is seen to change.
+    // back, as the folder is seen to change, or as soon as it is chosen.
     void aMarkFollowsItsFileChangedOnDisk() {
         QTemporaryDir changing;
         const QString path = changing.filePath("x.bmp");
@@ -310,6 +310,12 @@ private Q_SLOTS:
         Write(path, warnings);
         QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Warnings), 30000);
         QCOMPARE(Image(w.Entry("x.bmp").data(Qt::DecorationRole)), Image(VerdictIcon(check::Verdict::Warnings)));
+        // Chosen before the change is seen: the mark goes at once, and the check brings the new one.
+        Write(path, broken);
+        w.Choose("x.bmp");
+        QCOMPARE(said(), QString());
+        QVERIFY(w.Entry("x.bmp").data(Qt::DecorationRole).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Broken), 30000);
     }
 
     // The check of a file of a terabyte, under way, stops at its next read
