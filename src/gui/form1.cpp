@@ -364,8 +364,10 @@ void Form1::FolderChanged() {
         lost_ = gone;
         return;
     }
+    const FolderWatch::Touched touched = watch_->TakeTouched();
     watch_->Watch(folder_);  // one removed and made again under its name is another folder to inotify
     File1->Refresh();
+    sweep_->Changed(touched.names, touched.all);
     sweep_->Restart();
     folders_->Refresh(Dir1->currentIndex());
 }

@@ -31,8 +31,9 @@ KeptVerdict VerdictOf(const std::string& path, bool byContent, const std::atomic
 }
 
 // The names of `kept` whose files are no longer as they were checked.
-QList<QByteArray> Changed(const QByteArray& folder, const std::vector<std::pair<QByteArray, std::optional<FileStamp>>>& kept,
-                          const std::atomic<bool>& stop) {
+QList<QByteArray> ChangedSince(const QByteArray& folder,
+                               const std::vector<std::pair<QByteArray, std::optional<FileStamp>>>& kept,
+                               const std::atomic<bool>& stop) {
     QList<QByteArray> changed;
     for (const auto& [name, stamp] : kept) {  // ends at the last file, or at a stop
         if (stop.load()) break;
@@ -88,7 +89,6 @@ void VerdictSweep::SetOn(bool on) {
 
 void VerdictSweep::Restart() {
     ++generation_;
-    restamp_ = true;
     if (stop_) stop_->store(true);
     running_ = false;  // what runs now tells nothing any more
     cursor_ = 0;
@@ -107,6 +107,11 @@ void VerdictSweep::Found(const QByteArray& path, const KeptVerdict& kept) {
 void VerdictSweep::Recheck(const QByteArray& name) {
     const KeptVerdict* kept = entries_.Kept(name);
     if (kept && StampOf(FormFilePath(entries_.Folder().toStdString(), name.toStdString())) != kept->stamp) Forget(name);
+}
+
+void VerdictSweep::Changed(const QSet<QByteArray>& names, bool all) {
+    for (const QByteArray& name : names) Forget(name);
+    restamp_ = restamp_ || all;
 }
 
 void VerdictSweep::Forget(const QByteArray& name) {
@@ -171,8 +176,8 @@ void VerdictSweep::StartNext() {
     }));
 }
 
-// The folder changed on disk: before any file is checked, the files with a
-// verdict are looked at, and those changed since lose it.
+// Changes on disk were missed: before any file is checked, the files with
+// a verdict are looked at, and those changed since lose it.
 void VerdictSweep::StartRestamp() {
     auto kept = entries_.Stamps();
     if (kept.empty()) {
@@ -192,7 +197,7 @@ void VerdictSweep::StartRestamp() {
         next_.start();
     });
     watcher->setFuture(QtConcurrent::run(&pool_, [folder = entries_.Folder(), kept = std::move(kept), stop] {
-        return Changed(folder, kept, *stop);
+        return ChangedSince(folder, kept, *stop);
     }));
 }
 

@@ -2,14 +2,15 @@
 // Checks the files of File1's folder in the background, one at a time, the
 // ones in view first, on a thread of idle priority, and gives each
 // verdict to File1's entries as it comes. A new folder, or the same one read
-// again, starts it over; the result of a check under way is then dropped,
-// and the files changed on disk since their checks lose their verdicts.
+// again, starts it over; the result of a check under way is then dropped.
+// Files changed on disk since their checks lose their verdicts.
 // While the person moves through the files or scrolls, it holds, the check
 // under way stopped at its next read, and goes on once they have rested.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
@@ -41,6 +42,10 @@ public:
     // The file `name` was chosen: when it changed since its check, its mark
     // goes and it is checked again.
     void Recheck(const QByteArray& name);
+    // The files `names` may have changed on disk: their marks go and they
+    // are checked again; with `all`, any file may have, and those whose
+    // stamps differ are.
+    void Changed(const QSet<QByteArray>& names, bool all);
     // The person moves: nothing is checked until they have rested.
     void Hold();
     // No check under way or waiting.
