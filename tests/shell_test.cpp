@@ -2,6 +2,7 @@
 // Byte primitives, file access and the Info command's dispatch.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,40 @@ TEST(BinaryFile, ScansAcrossBufferRefills) {
     EXPECT_EQ(f->SkipWhile('a'), 300000);
     EXPECT_EQ(f->SkipUntil('q'), 400000);
     EXPECT_TRUE(f->AtEnd());
+}
+
+// A walk nobody waits for ends at the next refill, as if the file ended
+// there: scans and reads to the end stop, and seeking back reads no more.
+TEST(BinaryFile, StopsAtTheNextRefillOnceAskedTo) {
+    std::atomic<bool> stop = false;
+    OpenState o(std::string(700000, 'a'));
+    BinaryFile* f = o.state.File();
+    f->StopWhen(&stop);
+    EXPECT_EQ(f->GetByte(), 'a');
+    stop = true;
+    const int64_t buffered = f->SkipWhile('a');  // the bytes already in the buffer, no more
+    EXPECT_LT(buffered + 1, 700000);
+    EXPECT_TRUE(f->AtEnd());
+    EXPECT_EQ(f->Length(), buffered + 1);
+    f->Seek(2);
+    EXPECT_EQ(f->SkipUntil('x'), buffered);  // what is buffered stays readable, nothing beyond
+    uint8_t past[4] = {1, 1, 1, 1};
+    f->Read(past, 4);
+    EXPECT_TRUE(f->Eof());
+    EXPECT_EQ(past[0], 0);
+}
+
+// The files a state opens take its stop: the check's and the listing's.
+TEST(FileTable, FilesOpenedStopWithTheTable) {
+    std::atomic<bool> stop = true;
+    TempDir dir;
+    const std::string path = dir.Write("a", std::string(700000, 'a')).string();
+    FileTable t;
+    t.StopWhen(&stop);
+    std::string reason;
+    ASSERT_EQ(t.Open(path, reason), 1);
+    EXPECT_EQ(t.Get(1)->SkipWhile('a'), 0);
+    EXPECT_TRUE(t.Get(1)->AtEnd());
 }
 
 constexpr ScanLevel kLevels[] = {ScanLevel::Baseline, ScanLevel::Avx2, ScanLevel::Avx512};

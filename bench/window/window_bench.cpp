@@ -7,10 +7,12 @@
 //   burst FOLDER COUNT  CPU of the window while COUNT files are added to FOLDER
 //                       by another process, one every 10 ms as a copy of
 //                       photographs comes in, until it lists them all
-//   sweep FOLDER on|off 200 Downs from the first file, each until drawn, with
-//                       the folder checked in the background or not ("downs");
-//                       with it, from the window's start until every file has
-//                       its verdict ("swept")
+//   sweep FOLDER on|off|moves
+//                       200 Downs from the first file (Up from the last, back
+//                       and forth in a folder of few files), each until drawn,
+//                       with files checked in the background or not ("downs");
+//                       with them (on), from the window's start until every file
+//                       has its verdict ("swept"); "moves": checked, the Downs alone
 //   bytes FOLDER FILE   F3 on FILE's lines until the Bytes window has drawn
 //                       its first rows ("bytes"); then the peak resident
 //                       memory before F3 and after the map is in ("rss KB KB")
@@ -55,6 +57,7 @@ struct Clock {
     Clock() { wall.start(); }
     void Print(const char* name) const {
         std::printf("%s %.1f %.1f\n", name, wall.nsecsElapsed() / 1e6, CpuMs() - cpu);
+        std::fflush(stdout);  // each figure as soon as it is taken
     }
 };
 
@@ -149,7 +152,7 @@ bool AllMarked(QAbstractItemView& files) {
     return true;
 }
 
-int Sweep(const QByteArray& folder, bool on) {
+int Sweep(const QByteArray& folder, bool on, bool sweptToo) {
     Silent prompter;
     Clock opened;
     Form1 form(folder, prompter);
@@ -161,13 +164,18 @@ int Sweep(const QByteArray& folder, bool on) {
     files->selectionModel()->setCurrentIndex(files->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     Settle(form);
     Clock downs;
+    const int last = files->model()->rowCount() - 1;
+    int key = Qt::Key_Down;
     for (int i = 0; i < 200; ++i) {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(files, &down);
+        const int row = files->currentIndex().row();
+        if (row == last) key = Qt::Key_Up;
+        if (row == 0) key = Qt::Key_Down;
+        QKeyEvent step(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(files, &step);
         Settle(form);
     }
     downs.Print("downs");
-    if (!on) return 0;
+    if (!sweptToo) return 0;
     while (!AllMarked(*files) && opened.wall.elapsed() < 600000) Idle(200);
     opened.Print("swept");
     return AllMarked(*files) ? 0 : 1;
@@ -202,14 +210,14 @@ int main(int argc, char** argv) {
     const QStringList args = QApplication::arguments();
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: quorvane_window_bench start|move|bytes FOLDER FILE | burst FOLDER COUNT | "
-                             "sweep FOLDER on|off\n");
+                             "sweep FOLDER on|off|moves\n");
         return 2;
     }
     const QByteArray folder = args[2].toLocal8Bit();
     if (args[1] == "start") return Start(folder, args[3].toLocal8Bit());
     if (args[1] == "move") return Move(folder, args[3].toLocal8Bit());
     if (args[1] == "burst") return Burst(folder, args[3].toInt());
-    if (args[1] == "sweep") return Sweep(folder, args[3] == "on");
+    if (args[1] == "sweep") return Sweep(folder, args[3] != "off", args[3] == "on");
     if (args[1] == "bytes") return Bytes(folder, args[3].toLocal8Bit());
     return 2;
 }

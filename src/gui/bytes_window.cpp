@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "gui/bytes_window.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -44,8 +45,9 @@ BytesWindow::BytesWindow(QWidget* parent)
     view_->setAccessibleDescription(
         tr("A hex dump coloured by what the inspection did with each byte; the current line's bytes are lit. "
            "Click a byte to pick the line about it."));
+    legend_->setObjectName(QStringLiteral("Legend"));
     legend_->setTextFormat(Qt::RichText);
-    legend_->setText(Legend(view_->palette().color(QPalette::Base).lightness() < 128));
+    ShowLegend();
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(status_);
@@ -58,6 +60,16 @@ BytesWindow::BytesWindow(QWidget* parent)
     view_->setMinimumWidth(row + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth());
     legend_->setWordWrap(true);
     resize(sizeHint().width(), 560);
+}
+
+void BytesWindow::ShowLegend() { legend_->setText(Legend(palette().color(QPalette::Base).lightness() < 128)); }
+
+// The bytes are painted in the theme's colours as it changes (light to
+// dark): the legend follows.
+void BytesWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::ThemeChange || type == QEvent::StyleChange) ShowLegend();
 }
 
 void BytesWindow::ShowFile(const std::string& path) {

@@ -33,7 +33,13 @@ public:
 signals:
     void ByteClicked(qint64 offset);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // In the colours of the theme shown now, light or dark.
+    void ShowLegend();
+
     QLabel* legend_;
     QLabel* status_;
     HexView* view_;

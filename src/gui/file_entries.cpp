@@ -40,23 +40,42 @@ QModelIndex FileEntries::Find(const QByteArray& name) const {
 
 int FileEntries::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(names_.size()); }
 
-void FileEntries::SetVerdict(const QByteArray& name, std::optional<check::Verdict> verdict) {
+void FileEntries::SetVerdict(const QByteArray& name, const KeptVerdict& kept) {
     const QModelIndex entry = Find(name);
-    if (entry.isValid()) SetVerdict(entry.row(), name, verdict);
+    if (entry.isValid()) SetVerdict(entry.row(), name, kept);
 }
 
-void FileEntries::SetVerdict(int row, const QByteArray& name, std::optional<check::Verdict> verdict) {
+void FileEntries::SetVerdict(int row, const QByteArray& name, const KeptVerdict& kept) {
     const QModelIndex entry = index(row);
-    if (Name(entry) != name) return SetVerdict(name, verdict);  // listed again since: found by its name
-    verdicts_.insert(name, verdict);
+    if (Name(entry) != name) return SetVerdict(name, kept);  // listed again since: found by its name
+    verdicts_.insert(name, kept);
     emit dataChanged(entry, entry, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 bool FileEntries::Checked(int row) const { return verdicts_.contains(Name(index(row))); }
 
+int FileEntries::Forget(const QByteArray& name) {
+    if (!verdicts_.remove(name)) return -1;
+    const QModelIndex entry = Find(name);
+    if (entry.isValid()) emit dataChanged(entry, entry, {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    return entry.isValid() ? entry.row() : -1;
+}
+
+std::vector<std::pair<QByteArray, std::optional<FileStamp>>> FileEntries::Stamps() const {
+    std::vector<std::pair<QByteArray, std::optional<FileStamp>>> stamps;
+    stamps.reserve(size_t(verdicts_.size()));
+    for (auto kept = verdicts_.cbegin(); kept != verdicts_.cend(); ++kept) stamps.emplace_back(kept.key(), kept->stamp);
+    return stamps;
+}
+
+const KeptVerdict* FileEntries::Kept(const QByteArray& name) const {
+    const auto kept = verdicts_.constFind(name);
+    return kept != verdicts_.cend() ? &*kept : nullptr;
+}
+
 QVariant FileEntries::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const std::optional<check::Verdict> verdict = verdicts_.value(Name(index));
+    const std::optional<check::Verdict> verdict = verdicts_.value(Name(index)).verdict;
     switch (role) {
         case Qt::DisplayRole: return ShownName(Name(index));
         // The tooltip says the whole name that the list may show elided, and the verdict.

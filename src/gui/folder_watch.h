@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
+#include <utility>
 
 class QSocketNotifier;
 
@@ -22,8 +24,16 @@ public:
     // Watches `folder` in place of the one before; an empty path watches none.
     void Watch(const QByteArray& folder);
 
+    // The names made, written, moved in or touched since the last call:
+    // what they held may have changed. `all` when the kernel dropped events.
+    struct Touched {
+        QSet<QByteArray> names;
+        bool all = false;
+    };
+    Touched TakeTouched() { return std::exchange(touched_, {}); }
+
 signals:
-    // Entries came, went or were renamed: once a burst, or a second.
+    // Entries came, went, were renamed or written: once a burst, or a second.
     void Changed();
 
 private:
@@ -34,6 +44,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QTimer rest_;
     QTimer longest_;
+    Touched touched_;
 };
 
 }  // namespace quorvane::gui

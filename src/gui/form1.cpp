@@ -307,12 +307,16 @@ void Form1::ShowCurrentFolder() {
 // The tree scrolls back to its left edge whenever it brings a row into
 // view: sideways to the current folder when its name is not whole in view,
 // its row shown from the level above, so the arrow that leads to it shows too.
+// Right to left, names run from the right edge and the scroll bar runs
+// leftwards: the same, counted from the right.
 void Form1::ScrollAcrossToCurrent() {
     const QModelIndex current = Dir1->currentIndex();
     const QRect row = Dir1->visualRect(current);
-    if (row.left() >= 0 && row.left() + Dir1->sizeHintForIndex(current).width() <= Dir1->viewport()->width()) return;
+    const int width = Dir1->viewport()->width();
+    const int start = Dir1->isRightToLeft() ? width - 1 - row.right() : row.left();
+    if (start >= 0 && start + Dir1->sizeHintForIndex(current).width() <= width) return;
     QScrollBar* across = Dir1->horizontalScrollBar();
-    across->setValue(across->value() + row.left() - Dir1->indentation());
+    across->setValue(across->value() + start - Dir1->indentation());
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -360,8 +364,10 @@ void Form1::FolderChanged() {
         lost_ = gone;
         return;
     }
+    const FolderWatch::Touched touched = watch_->TakeTouched();
     watch_->Watch(folder_);  // one removed and made again under its name is another folder to inotify
     File1->Refresh();
+    sweep_->Changed(touched.names, touched.all);
     sweep_->Restart();
     folders_->Refresh(Dir1->currentIndex());
 }
@@ -380,6 +386,7 @@ void Form1::Inspect(const QByteArray& name) {
     boxesOfFile_ = 0;
     listingMessages_ = false;
     const std::string path = FormFilePath(Std(folder_), Std(name));
+    sweep_->Recheck(name);  // its mark, should the file have changed since, goes now, not at the check's end
     checks_->Drop();  // the last file's findings, should they come now, are not this one's
     listedMap_.reset();
     Lst_Info->Begin(path);
@@ -401,8 +408,9 @@ void Form1::ShowCheck(const std::shared_ptr<const CheckOutcome>& outcome) {
     if (bytes_) bytes_->SetMap(outcome);
     if (!outcome->checked) return;
     Lst_Info->AppendCheck(outcome->findings);
-    sweep_->Found(QByteArray::fromStdString(outcome->path),
-                  outcome->findings ? std::optional(outcome->findings->GetVerdict()) : std::nullopt);
+    const std::optional<check::Verdict> verdict =
+        outcome->findings ? std::optional(outcome->findings->GetVerdict()) : std::nullopt;
+    sweep_->Found(QByteArray::fromStdString(outcome->path), {verdict, outcome->stamp});
 }
 
 bool Form1::BytesShown() const { return bytes_ && bytes_->isVisible(); }
@@ -468,6 +476,7 @@ void Form1::ShowMessage(std::string_view text, Icon icon, std::string_view title
 void Form1::closeEvent(QCloseEvent* event) {
     // A box that waits goes with the window (and no other follows it).
     for (QDialog* box : findChildren<QDialog*>()) box->reject();
+    checks_->Drop();  // a check under way stops at its next read: the program ends without waiting for it
     QWidget::closeEvent(event);
 }
 

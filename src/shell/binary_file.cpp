@@ -121,6 +121,10 @@ bool BinaryFile::Fill() {
     // directory whose values lie before a text that runs off the end) reads
     // nothing again.
     if (pos > length_) return false;
+    if (stop_ && stop_->load(std::memory_order_relaxed)) [[unlikely]] {
+        length_ = pos - 1;  // as if the file ended here: loops that run to the end end
+        return false;
+    }
     bufPos_ = pos;
     if (pos <= static_cast<int64_t>(held_.size())) {  // bytes at hand are not read again
         buf_ = cur_ = const_cast<uint8_t*>(held_.data()) + (pos - 1);

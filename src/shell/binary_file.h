@@ -4,6 +4,7 @@
 // taken once at open, so a file that grows meanwhile does not extend a walk.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +91,11 @@ public:
     void NoteWalked(int64_t start, int64_t end);
     std::optional<int64_t> WalkedEnd(int64_t start) const;
 
+    // Once `stop` turns true, the file ends where the next refill of the
+    // buffer would begin, so every walk ends soon: a check nobody waits for
+    // any more. Looked at once a refill, never a byte.
+    void StopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
+
     // Where reads land: a page boundary, for the kernel's copy to run at speed.
     const uint8_t* BufferStart() const { return buf_; }
 
@@ -127,6 +133,7 @@ private:
     int64_t bufPos_ = 1;    // position of buf_[0]
     int64_t overrun_ = 0;   // bytes read past the end since the buffer's last byte
     bool pastEnd_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
     ByteMap* map_ = nullptr;
     int64_t runStart_ = 1;  // where the reads since the last boundary began
     std::vector<Span> walked_;  // by their starts, each at least a full buffer long

@@ -164,9 +164,10 @@ void CheckState::EndsAt(int64_t end, int64_t block) {
 }
 
 std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
-                                  std::unique_ptr<BinaryFile> listed) {
+                                  std::unique_ptr<BinaryFile> listed, const std::atomic<bool>* stop) {
     NoOutput quiet;
     ReaderState s(quiet);
+    s.Files.StopWhen(stop);
     s.FilePath = path;
     s.Map = map;
     if (map) map->BeginCheck();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -193,8 +194,10 @@ using CheckProc = void (*)(CheckState&);
 // Runs `proc` over the file at `path` to its end, the reads going into `map`
 // when one is given: the file `listed` when given (the listing's, still open,
 // with what its walks noted), else opened again. Null when it cannot be opened.
+// Once `stop` turns true the walk ends soon, its findings worth nothing.
 std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
-                                  std::unique_ptr<BinaryFile> listed = nullptr);
+                                  std::unique_ptr<BinaryFile> listed = nullptr,
+                                  const std::atomic<bool>* stop = nullptr);
 
 // Words for messages: "4,096", "4,096 bytes", "1 byte", "0x1F00".
 std::string Thousands(int64_t n);

@@ -78,11 +78,13 @@ void InspectWith(ReaderState& s, std::string_view path, const ExtensionRow* row)
 }
 
 std::unique_ptr<BinaryFile> InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
-                                        std::unique_ptr<BinaryFile> opened, bool keep) {
+                                        std::unique_ptr<BinaryFile> opened, bool keep,
+                                        const std::atomic<bool>* stop) {
     std::optional<ShownBytes> marking;
     if (map) marking.emplace(out, *map);
     ReaderState state(marking ? *marking : out);
     state.Map = map;
+    state.Files.StopWhen(stop);
     if (opened) state.Files.Offer(std::string(path), std::move(opened));
     if (keep) state.Files.KeepOpen(std::string(path));
     InspectWith(state, path, row);

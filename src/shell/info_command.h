@@ -3,6 +3,7 @@
 // run it, close everything.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,8 +47,10 @@ const ExtensionRow* InspectInto(Sink& out, std::string_view path, ByteMap* map);
 // The same with the reader chosen by the caller (or none); `opened`, when
 // given, is the file at `path` already open, for the reader to take. With
 // `keep`, the file the reader opened at `path` is handed back open (null when
-// it opened none), for the check to walk next.
+// it opened none), for the check to walk next. Once `stop` turns true, the
+// files it reads end where they are.
 std::unique_ptr<BinaryFile> InspectInto(Sink& out, std::string_view path, const ExtensionRow* row, ByteMap* map,
-                                        std::unique_ptr<BinaryFile> opened, bool keep = false);
+                                        std::unique_ptr<BinaryFile> opened, bool keep = false,
+                                        const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quorvane

@@ -21,6 +21,7 @@ int16_t FileTable::Open(const std::string& path, std::string& reason) {
         *free = BinaryFile::Open(path, reason);
     }
     if (!*free) return 0;
+    if (stop_) (*free)->StopWhen(stop_);
     const auto num = static_cast<int16_t>(free - files_.begin() + 1);
     if (keepNum_ == 0 && !kept_ && !keepPath_.empty() && path == keepPath_) keepNum_ = num;
     return num;

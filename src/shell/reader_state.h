@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,6 +34,8 @@ public:
     // read, and what the listing's walks noted in it.
     void KeepOpen(std::string path);
     std::unique_ptr<BinaryFile> TakeKept() { return std::move(kept_); }
+    // Every file opened from now on ends early once `stop` turns true.
+    void StopWhen(const std::atomic<bool>* stop) { stop_ = stop; }
     BinaryFile* Get(int16_t num) const {
         return num >= 1 && num <= kMaxFiles ? files_[num - 1].get() : nullptr;
     }
@@ -49,6 +52,7 @@ private:
     std::string keepPath_;
     int16_t keepNum_ = 0;  // the number of the file to keep, while it is open
     std::unique_ptr<BinaryFile> kept_;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 struct ReaderState {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QScrollBar>
@@ -182,6 +183,28 @@ private Q_SLOTS:
 
     // A sparse file of 32 GiB: more rows than the scroll bar counts. It opens
     // at once, and its last row is reached by the scroll bar's end.
+    // The legend's swatches are the colours the bytes are painted in, light
+    // or dark, and follow a change of the theme while the window is open.
+    void theLegendFollowsTheTheme() {
+        Window w(dir_.path());
+        w.Choose("netpbm-7x5-8.bmp");
+        QVERIFY(w.OpenBytes());
+        auto* legend = w.Bytes()->findChild<QLabel*>(QStringLiteral("Legend"));
+        QVERIFY(legend);
+        auto swatch = [](std::string_view colour) { return QString::fromLatin1(colour.data(), qsizetype(colour.size())); };
+        const cli::RegionLook& shown = cli::kRegionLooks[0];
+        QVERIFY(legend->text().contains(swatch(shown.light)));
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (const auto role : {QPalette::Window, QPalette::Base}) dark.setColor(role, QColor(0x30, 0x30, 0x30));
+        for (const auto role : {QPalette::WindowText, QPalette::Text}) dark.setColor(role, Qt::white);
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(legend->text().contains(swatch(shown.dark)));
+        QVERIFY(!legend->text().contains(swatch(shown.light)));
+        QApplication::setPalette(light);
+        QTRY_VERIFY(legend->text().contains(swatch(shown.light)));
+    }
+
     void aHugeFileOpensAndScrollsToItsEnd() {
         QTemporaryDir big;
         const QString path = big.filePath("huge.bmp");

@@ -10,11 +10,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
 #include "gui/check_marks.h"
+#include "gui/check_runner.h"
 #include "gui/file_list.h"
 #include "gui/verdict_sweep.h"
 #include "gui/form1.h"
@@ -78,6 +80,25 @@ struct Window : TestWindow {
 
 QImage Image(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
 QImage Image(const QVariant& icon) { return Image(icon.value<QIcon>()); }
+
+// Bytes this process has read from files so far.
+qint64 BytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray said = io.readAll();
+    const qsizetype at = said.indexOf("rchar: ");
+    return at < 0 ? -1 : said.mid(at + 7, said.indexOf('\n', at) - at - 7).toLongLong();
+}
+
+// A baseline JPEG whose one scan runs to the end of the file: its check reads every byte.
+QByteArray JpegScan() {
+    const QByteArray jfif = QByteArray::fromHex("ffd8ffe000104a46494600010200000100010000");
+    const QByteArray dqt = QByteArray::fromHex("ffdb004300") + QByteArray(64, 1);
+    const QByteArray sof = QByteArray::fromHex("ffc0000b08000800080101110" "0");
+    const QByteArray dht = QByteArray::fromHex("ffc40014000100") + QByteArray(14, 0) + QByteArray(1, 0);
+    const QByteArray sos = QByteArray::fromHex("ffda000801010000" "3f00");
+    return jfif + dqt + sof + dht + sos;
+}
 
 // The last line quorvane-info --check prints: "Verdict: broken".
 QString InfoVerdict(const QString& path) { return InfoPrints({"--check"}, path).trimmed().split('\n').last(); }
@@ -269,6 +290,68 @@ private Q_SLOTS:
             QVERIFY2(described.startsWith(said.mid(int(qstrlen("Verdict: "))), Qt::CaseInsensitive),
                      qPrintable(name + (": " + said) + " / " + described));
         }
+    }
+
+    // A file written after its check: its mark follows, amber to red and
+    // back, as the folder is seen to change, or as soon as it is chosen.
+    void aMarkFollowsItsFileChangedOnDisk() {
+        QTemporaryDir changing;
+        const QString path = changing.filePath("x.bmp");
+        const QByteArray warnings = Bmp(5) + QByteArray(16, '\0'), broken = Bmp(3);
+        Write(path, warnings);
+        QCOMPARE(InfoVerdict(path), QStringLiteral("Verdict: warnings"));
+        Window w(changing.path());
+        auto said = [&] { return w.Entry("x.bmp").data(Qt::AccessibleDescriptionRole).toString(); };
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Warnings), 30000);
+        Write(path, broken);
+        QCOMPARE(InfoVerdict(path), QStringLiteral("Verdict: broken"));
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Broken), 30000);
+        QCOMPARE(Image(w.Entry("x.bmp").data(Qt::DecorationRole)), Image(VerdictIcon(check::Verdict::Broken)));
+        Write(path, warnings);
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Warnings), 30000);
+        QCOMPARE(Image(w.Entry("x.bmp").data(Qt::DecorationRole)), Image(VerdictIcon(check::Verdict::Warnings)));
+        // Chosen before the change is seen: the mark goes at once, and the check brings the new one.
+        Write(path, broken);
+        w.Choose("x.bmp");
+        QCOMPARE(said(), QString());
+        QVERIFY(w.Entry("x.bmp").data(Qt::DecorationRole).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(said(), VerdictWords(check::Verdict::Broken), 30000);
+    }
+
+    // The check of a file of a terabyte, under way, stops at its next read
+    // once another file is chosen or the window is closed: the window does
+    // not wait for it, and what it found so far is never shown.
+    void aRunningCheckStopsWhenNoLongerWanted_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("another file chosen") << false;
+        QTest::newRow("the window closed") << true;
+    }
+
+    void aRunningCheckStopsWhenNoLongerWanted() {
+        QFETCH(bool, closed);
+        QTemporaryDir huge;
+        QFile scan(huge.filePath("huge.jpg"));
+        QVERIFY(scan.open(QIODevice::WriteOnly));
+        scan.write(JpegScan());
+        QVERIFY(scan.resize(qint64(1) << 40));  // sparse: nothing on disk
+        scan.close();
+        QVERIFY(QFile::copy(Path("another.bmp"), huge.filePath("small.bmp")));
+        Window w(huge.path());
+        auto* runner = w.form.findChild<CheckRunner*>();
+        QSignalSpy stopped(runner, &CheckRunner::Stopped);
+        QSignalSpy checked(runner, &CheckRunner::Checked);
+        const qint64 before = BytesRead();
+        w.Choose("huge.jpg");
+        QTRY_VERIFY(BytesRead() > before + (qint64(64) << 20));  // well into its scan
+        if (closed)
+            w.form.close();
+        else
+            w.Choose("small.bmp");
+        QTRY_COMPARE(stopped.size(), 1);
+        QCOMPARE(stopped.first().first().toString(), huge.filePath("huge.jpg"));
+        if (!closed) QTRY_VERIFY(w.Checked());
+        for (const QList<QVariant>& outcome : checked)
+            QVERIFY(outcome.first().value<std::shared_ptr<const CheckOutcome>>()->path != huge.filePath("huge.jpg").toStdString());
     }
 
     // --no-check: the lines alone.

@@ -695,17 +695,23 @@ private Q_SLOTS:
     }
 
     // However deep, every folder's name is whole, none elided: the tree
-    // scrolls sideways to the current folder instead.
+    // scrolls sideways to the current folder instead, right to left as well.
     void deepFolderKeepsItsNameInViewAndEveryRowSaysItsPath_data() {
         QTest::addColumn<int>("levels");
         QTest::addColumn<QString>("name");
-        QTest::newRow("8 long names") << 8 << "level %1 of a deep tree";
-        QTest::newRow("45 levels") << 45 << "level%1folder";
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("8 long names") << 8 << "level %1 of a deep tree" << false;
+        QTest::newRow("45 levels") << 45 << "level%1folder" << false;
+        QTest::newRow("8 long names, right to left") << 8 << "right %1 of a deep tree" << true;
+        QTest::newRow("45 levels, right to left") << 45 << "right%1folder" << true;
     }
 
     void deepFolderKeepsItsNameInViewAndEveryRowSaysItsPath() {
         QFETCH(int, levels);
         QFETCH(QString, name);
+        QFETCH(bool, rightToLeft);
+        QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
         QString deep = dir_->path();
         for (int level = 0; level < levels; ++level) {
             QVERIFY(QDir(deep).mkdir(name.arg(level) + " sibling"));  // names that elided alike
@@ -718,10 +724,12 @@ private Q_SLOTS:
         QVERIFY(current.isValid());
         // Each row is as wide as its whole name, and the current one is in view.
         auto whole = [&](const QModelIndex& i) { return tree->visualRect(i).width() >= tree->sizeHintForIndex(i).width(); };
+        // The name runs from the row's left edge, or right to left from its right one.
         auto inView = [&] {
             const QRect row = tree->visualRect(current);
-            return row.top() >= 0 && row.bottom() < tree->viewport()->height() && row.left() >= 0 &&
-                   row.left() + tree->sizeHintForIndex(current).width() <= tree->viewport()->width();
+            const int start = rightToLeft ? row.right() + 1 - tree->sizeHintForIndex(current).width() : row.left();
+            return row.top() >= 0 && row.bottom() < tree->viewport()->height() && start >= 0 &&
+                   start + tree->sizeHintForIndex(current).width() <= tree->viewport()->width();
         };
         QTRY_VERIFY(inView());
         for (QModelIndex i = current; i.isValid(); i = i.parent()) QVERIFY2(whole(i), qPrintable(i.data().toString()));
