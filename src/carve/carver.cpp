@@ -62,17 +62,60 @@ const Format* FormatNamed(std::string_view name) {
 
 bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of(found.All(), test); }
 
+// What the walks of one stretch may cost. A walk over bytes no earlier walk
+// of the same hint reached is free: such walks of one hint never overlap, so
+// together they pass over the stretch and one maximal file past its end at
+// most once. A candidate inside an earlier walk of its hint (a thumbnail, the
+// file after a cut, a chance header in the data of a file, or the next offset
+// of a run that passes a header test everywhere: six-bit bytes for HRZ,
+// chained JPEG segments) walks those bytes again, and each hint's re-walks
+// draw on a budget of a few times the stretch; once it is spent, a candidate
+// whose re-walk would exceed what is left is refused. So the carve of any
+// bytes ends in time proportional to them. Real blobs stay well within it:
+// their re-walks are thumbnails, cut files and the chance headers of the
+// formats without a magic number, which random bytes give about one per
+// 25 KiB (a raw MacPaint header walks some 40 KiB of them to refuse it), and
+// each hint's budget is its own, so one such format spends none of another's.
+class Ledger {
+public:
+    static constexpr int64_t kRewalkShare = 4;
+    Ledger(int64_t stretch, size_t hints) : rewalkLeft_(hints, kRewalkShare * stretch), walkedTo_(hints, 0) {}
+
+    // The most a walk of hint `h` from `at` may take of `room`: all of it,
+    // unless bytes walked before would be walked again beyond the budget.
+    int64_t Room(size_t h, int64_t at, int64_t room) const {
+        return walkedTo_[h] - at > rewalkLeft_[h] ? std::min(room, rewalkLeft_[h]) : room;
+    }
+    // A walk of hint `h` from `at` reached `reach` bytes.
+    void Walked(size_t h, int64_t at, int64_t reach) {
+        total_ += reach;
+        rewalkLeft_[h] -= std::clamp<int64_t>(walkedTo_[h] - at, 0, reach);
+        walkedTo_[h] = std::max(walkedTo_[h], at + reach);
+    }
+    // A further walk of bytes a walk of the same candidate reached.
+    void Again(int64_t reach) { total_ += reach; }
+    int64_t Total() const { return total_; }
+
+private:
+    std::vector<int64_t> rewalkLeft_;  // by hint
+    std::vector<int64_t> walkedTo_;    // by hint: the end of the furthest walk
+    int64_t total_ = 0;
+};
+
 // Confirms the candidate at `at` and finds its end: the check walks the blob
 // from there as a file of its own, and the bytes up to where it ended must be
 // recognised as the format, as --identify would recognise them extracted.
 // `held` is the blob's bytes from `at` on already in memory.
-std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, const Hint& hint,
-                              const Options& opt) {
+std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, size_t h,
+                              const Options& opt, Ledger& ledger) {
+    const Hint& hint = Hints()[h];
     const Format* format = FormatNamed(hint.format);
     const ExtensionRow* row = format ? format->Row() : nullptr;
     if (!row || !row->check) return std::nullopt;
     const int64_t rest = blob.Length() - at;
-    const int64_t room = std::min(opt.maxExtent, rest);
+    const int64_t whole = std::min(opt.maxExtent, rest);
+    const int64_t room = ledger.Room(h, at, whole);
+    if (room <= 0) return std::nullopt;
     auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence) {
         Sample sample(*window);
@@ -80,7 +123,10 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
         const auto seen = hint.evidence(sample);
         if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
     }
+    int64_t reach = 0;
+    window->ReportReachTo(&reach);
     const auto walked = check::CheckPath(blob.Path(), row->check, nullptr, std::move(window));
+    ledger.Walked(h, at, reach);
     if (!walked) return std::nullopt;
     const bool ranOff = Has(*walked, [](const check::Finding& f) { return f.id == check::Id::Truncated; });
     int64_t size = 0;
@@ -88,7 +134,8 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
         size = std::clamp<int64_t>(*end, 0, room);
     else if (ranOff || room == rest)
         size = room;  // the walk went to the end of what it was given
-    if (size <= 0) return std::nullopt;
+    // A walk cut short by the budget says nothing of where the file ends.
+    if (size <= 0 || (room < whole && (ranOff || size == room))) return std::nullopt;
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
     Sample sample(*exact);
@@ -105,10 +152,15 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
     // What it is said to hold unless it is cut: its walk over its own bytes,
     // while they are still in memory.
-    if (size == room)
+    if (size == room) {
         claim.findings = std::make_unique<check::Findings>(std::move(*walked));
-    else if (auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact)))
-        claim.findings = std::make_unique<check::Findings>(std::move(*own));
+        return claim;
+    }
+    int64_t again = 0;
+    exact->ReportReachTo(&again);
+    auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact));
+    ledger.Again(again);
+    if (own) claim.findings = std::make_unique<check::Findings>(std::move(*own));
     return claim;
 }
 
@@ -274,13 +326,15 @@ std::unique_ptr<Blob> Blob::Open(const std::string& path, std::string& reason) {
 
 Blob::~Blob() { ::close(fd_); }
 
-std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt) {
+Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt) {
     to = std::min(to, blob.Length());
-    std::vector<Claim> claims;
-    if (from >= to) return claims;
+    Stretch found;
+    std::vector<Claim>& claims = found.claims;
+    if (from >= to) return found;
     Buffer buffer = PageAligned(static_cast<size_t>(kBlock + kTail));
     std::vector<Candidate> candidates;
     const auto hints = Hints();
+    Ledger ledger(to - from, hints.size());
     int64_t cleanTo = 0;  // the end of the last file found whose walk went well
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
@@ -298,13 +352,14 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
             // resolver lets any other match there go.
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
             const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
-            if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
+            if (auto claim = Evaluate(blob, c.offset, held, c.hint, opt, ledger)) {
                 if (!claim->walkBroken) cleanTo = std::max(cleanTo, claim->offset + claim->size);
                 claims.push_back(std::move(*claim));
             }
         }
     }
-    return claims;
+    found.walked = ledger.Total();
+    return found;
 }
 
 void Resolver::Add(std::vector<Claim> claims, int64_t scannedTo) {
@@ -328,11 +383,20 @@ void Resolver::Settle(int64_t scannedTo) {
     dropped_.erase(dropped_.begin(), dropped_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+// The check's walk over the claim's own bytes, its reads going into `map`.
+std::optional<check::Findings> Resolver::Walk(const Claim& c, ByteMap* map) {
+    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
+    int64_t reach = 0;
+    window->ReportReachTo(&reach);
+    auto found = check::CheckPath(blob_.Path(), c.format->Row()->check, map, std::move(window));
+    walked_ += reach;
+    return found;
+}
+
 // The regions of the claim's bytes as its check's walk left them.
-std::vector<Region> Resolver::Walked(const Claim& c) const {
+std::vector<Region> Resolver::Regions(const Claim& c) {
     ByteMap map;
-    if (!check::CheckPath(blob_.Path(), c.format->Row()->check, &map, BinaryFile::Window(blob_.Fd(), c.offset, c.size)))
-        return {};
+    if (!Walk(c, &map)) return {};
     return map.Regions();
 }
 
@@ -345,7 +409,7 @@ void Resolver::Resolve(size_t i) {
         Claim& d = pending_[j];
         if (d.inside) continue;  // already placed in a container that holds them both
         if (c.hint->holdsFiles && !c.walkBroken && d.offset + d.size <= end) {
-            if (!regions) regions = Walked(c);
+            if (!regions) regions = Regions(c);
             if (PassedOver(*regions, {d.offset - c.offset, d.size})) {
                 // A thumbnail in an Exif segment, a JPEG in a strip: a file of
                 // its own; anything else there (the Exif segment's own TIFF
@@ -375,8 +439,7 @@ void Resolver::Resolve(size_t i) {
     const Claim& claim = found.claim;
     if (own && !claim.cutAt)
         found.findings = std::move(*own);
-    else if (auto walked = check::CheckPath(blob_.Path(), claim.format->Row()->check, nullptr,
-                                            BinaryFile::Window(blob_.Fd(), claim.offset, claim.size)))
+    else if (auto walked = Walk(claim, nullptr))
         found.findings = std::move(*walked);
     if (claim.cutAt)
         found.findings.Add(check::Id::Truncated, check::Severity::Error,
@@ -387,27 +450,35 @@ void Resolver::Resolve(size_t i) {
     emit_(std::move(found));
 }
 
-void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
-          const std::function<void(int64_t)>& progress) {
+Statistics Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
+                const std::function<void(int64_t)>& progress) {
     Resolver resolver(blob, emit);
+    Statistics stats;
+    const auto take = [&](Stretch&& found, int64_t scanned) {
+        stats.walked += found.walked;
+        resolver.Add(std::move(found.claims), scanned);
+        progress(scanned);
+    };
+    const auto finish = [&] {
+        resolver.Finish();
+        stats.walked += resolver.Walked();
+        return stats;
+    };
     const int64_t length = blob.Length();
     const int64_t stretch = std::max<int64_t>(opt.stretch, 1);
     const int64_t stretches = (length + stretch - 1) / stretch;
     const auto scannedTo = [&](int64_t k) { return std::min((k + 1) * stretch, length); };
     if (jobs <= 1 || stretches <= 1) {
-        for (int64_t k = 0; k < stretches; ++k) {  // ends at the last stretch
-            resolver.Add(FindClaims(blob, k * stretch, (k + 1) * stretch, opt), scannedTo(k));
-            progress(scannedTo(k));
-        }
-        resolver.Finish();
-        return;
+        for (int64_t k = 0; k < stretches; ++k)  // ends at the last stretch
+            take(FindClaims(blob, k * stretch, (k + 1) * stretch, opt), scannedTo(k));
+        return finish();
     }
     // Jobs take stretches in order, at most two a job ahead of the one the
     // resolver waits for; it takes them in order, so the output is the same.
     std::mutex m;
     std::condition_variable changed;
     int64_t next = 0, taken = 0;
-    std::map<int64_t, std::vector<Claim>> done;
+    std::map<int64_t, Stretch> done;
     const auto work = [&] {
         for (;;) {  // ends when every stretch is taken
             std::unique_lock lock(m);
@@ -415,28 +486,27 @@ void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& 
             if (next >= stretches) return;
             const int64_t k = next++;
             lock.unlock();
-            auto claims = FindClaims(blob, k * stretch, (k + 1) * stretch, opt);
+            auto found = FindClaims(blob, k * stretch, (k + 1) * stretch, opt);
             lock.lock();
-            done.emplace(k, std::move(claims));
+            done.emplace(k, std::move(found));
             changed.notify_all();
         }
     };
     std::vector<std::jthread> workers;
     for (int i = 0; i < jobs; ++i) workers.emplace_back(work);
     for (int64_t k = 0; k < stretches; ++k) {  // ends at the last stretch
-        std::vector<Claim> claims;
+        Stretch found;
         {
             std::unique_lock lock(m);
             changed.wait(lock, [&] { return done.contains(k); });
-            claims = std::move(done[k]);
+            found = std::move(done[k]);
             done.erase(k);
             taken = k + 1;
             changed.notify_all();
         }
-        resolver.Add(std::move(claims), scannedTo(k));
-        progress(scannedTo(k));
+        take(std::move(found), scannedTo(k));
     }
-    resolver.Finish();
+    return finish();
 }
 
 }  // namespace quorvane::carve

@@ -93,6 +93,10 @@ public:
     // Where reads land: a page boundary, for the kernel's copy to run at speed.
     const uint8_t* BufferStart() const { return buf_; }
 
+    // When it is closed, sets `*out` to the bytes from the start up to the
+    // furthest its reads reached: what a carver's walk of a candidate cost.
+    void ReportReachTo(int64_t* out) { reachOut_ = out; }
+
 private:
     BinaryFile(int fd, int64_t length);
     uint8_t SlowByte();
@@ -102,14 +106,21 @@ private:
     // Seek without the map: inline while the place is in the buffer, since
     // walks seek once a record.
     void Move(int64_t pos) {
+        NoteReach();
         pastEnd_ = false;
         overrun_ = 0;
         if (pos >= bufPos_ && pos <= bufPos_ + (end_ - buf_))
             cur_ = buf_ + (pos - bufPos_);
         else
             Jump(pos);
+        movedTo_ = Pos();
     }
     void Jump(int64_t pos);
+    // Reads since the last move reached Pos(); a move alone reads nothing.
+    void NoteReach() {
+        const int64_t pos = Pos();
+        if (pos > movedTo_ && pos > reach_) reach_ = pos;
+    }
     void MapRun();  // the reads since the last boundary
     void MapSeek(int64_t pos);
     void MapSkip(int64_t pos, RegionName name);
@@ -130,6 +141,9 @@ private:
     ByteMap* map_ = nullptr;
     int64_t runStart_ = 1;  // where the reads since the last boundary began
     std::vector<Span> walked_;  // by their starts, each at least a full buffer long
+    int64_t movedTo_ = 1;       // the position the last move left
+    int64_t reach_ = 1;         // the furthest position reads reached
+    int64_t* reachOut_ = nullptr;
 };
 
 }  // namespace quorvane
