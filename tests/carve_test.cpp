@@ -104,6 +104,7 @@ TEST(Carve, FilesOnSectorsAmongFillerAreFoundWithTheirExtents) {
         "pcx/magick-7x5-8.pcx",           "tga/netpbm-7x5-rgb.tga",     "tga/magick-7x5-24-rle.tga",
         "tga/pillow-9x4-cmap.tga",        "msp/pillow-9x4.msp",         "bmp/magick-9x4-headerless.dib",
         "img/netpbm-9x4-1bit.img",        "hrz/magick-256x240.hrz",     "jpg/magick-6x10-progressive.jpg",
+        "tif/tiffcp-bigtiff-8x6-intel.tif", "tif/tiffcp-bigtiff-8x6-lzw-motorola.tif",
     };
     Blob blob;
     std::vector<Expected> expected;
@@ -120,10 +121,13 @@ TEST(Carve, FilesOnSectorsAmongFillerAreFoundWithTheirExtents) {
     blob.Noise(4096);
     const auto found = Carve({blob.Write("aligned.img")});
     const std::vector<std::string> formats = {"JPEG", "BMP", "GIF", "TIFF", "Sun raster", "IFF ILBM", "PCX",
-                                              "Targa", "Targa", "Targa", "MSP", "BMP", "GEM IMG", "HRZ", "JPEG"};
+                                              "Targa", "Targa", "Targa", "MSP", "BMP", "GEM IMG", "HRZ", "JPEG",
+                                              "BigTIFF", "BigTIFF"};
     for (size_t i = 0; i < expected.size(); ++i) expected[i].format = formats[i];
     expected[13].verdict = "warnings";  // its samples reach 64, as the check of the file alone says
     ExpectFound(found, expected);
+    ASSERT_EQ(found.size(), files.size());
+    EXPECT_TRUE(found[15]["content"].is_null());  // as --identify says: no reader lists BigTIFF
 }
 
 TEST(Carve, MagicNumbersAreFoundAtAnyOffsetBackToBackAndBeforeNoise) {
@@ -136,13 +140,16 @@ TEST(Carve, MagicNumbersAreFoundAtAnyOffsetBackToBackAndBeforeNoise) {
     blob.Noise(1);
     const int64_t ras = blob.Put("ras/magick-7x5-24.ras");
     const int64_t bmp = blob.Put("bmp/netpbm-os2-7x5-24.bmp");
+    blob.Noise(3);
+    const int64_t big = blob.Put("tif/tiffcp-bigtiff-8x6-lzw-motorola.tif");
     blob.Noise(5000);
     ExpectFound(Carve({blob.Write("unaligned.img")}),
                 {{gif, SizeOf("gif/gifsicle-9x4-anim.gif"), "GIF", "sound"},
                  {jpg, SizeOf("jpg/cjpeg-37x21-restart-2mcus.jpg"), "JPEG", "sound"},
                  {tif, SizeOf("tif/magick-3x4-intel.tif"), "TIFF", "sound"},
                  {ras, SizeOf("ras/magick-7x5-24.ras"), "Sun raster", "sound"},
-                 {bmp, SizeOf("bmp/netpbm-os2-7x5-24.bmp"), "BMP", "sound"}});
+                 {bmp, SizeOf("bmp/netpbm-os2-7x5-24.bmp"), "BMP", "sound"},
+                 {big, SizeOf("tif/tiffcp-bigtiff-8x6-lzw-motorola.tif"), "BigTIFF", "sound"}});
 }
 
 TEST(Carve, AFileCutShortEndsWhereTheNextBegins) {

@@ -110,8 +110,9 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
                               const Options& opt, Ledger& ledger) {
     const Hint& hint = Hints()[h];
     const Format* format = FormatNamed(hint.format);
-    const ExtensionRow* row = format ? format->Row() : nullptr;
-    if (!row || !row->check) return std::nullopt;
+    const Format* walkedAs = hint.walkedAs.empty() ? format : FormatNamed(hint.walkedAs);
+    const ExtensionRow* row = walkedAs ? walkedAs->Row() : nullptr;
+    if (!format || !row || !row->check) return std::nullopt;
     const int64_t rest = blob.Length() - at;
     const int64_t whole = std::min(opt.maxExtent, rest);
     const int64_t room = ledger.Room(h, at, whole);
@@ -147,6 +148,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     claim.offset = at;
     claim.size = size;
     claim.format = format;
+    claim.walkedAs = walkedAs;
     claim.hint = &hint;
     claim.evidence = std::move(known.finding);
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
@@ -388,7 +390,7 @@ std::optional<check::Findings> Resolver::Walk(const Claim& c, ByteMap* map) {
     auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
     int64_t reach = 0;
     window->ReportReachTo(&reach);
-    auto found = check::CheckPath(blob_.Path(), c.format->Row()->check, map, std::move(window));
+    auto found = check::CheckPath(blob_.Path(), c.walkedAs->Row()->check, map, std::move(window));
     walked_ += reach;
     return found;
 }

@@ -52,6 +52,7 @@ struct Claim {
     int64_t offset = 0;
     int64_t size = 0;
     const Format* format = nullptr;
+    const Format* walkedAs = nullptr;  // whose reader's check walks it: its format, or TIFF's for BigTIFF
     const Hint* hint = nullptr;
     quorvane::Finding evidence;
     bool walkBroken = false;            // the walk met an error before its end

@@ -25,6 +25,8 @@ bool PcxHeader(const ByteView& h) { return h.U8(0) == 10; }
 constexpr std::array kHints = {
     Hint{"JPEG", {"\xFF\xD8\xFF"sv}, 0, nullptr, Jpeg, JpegSegmentsChain, true},
     Hint{"TIFF", {"II*\0"sv, "MM\0*"sv}, 0, nullptr, Tiff, TiffDirectoryFits, true},
+    // Its header's offset size and reserved word make eight bytes of magic.
+    Hint{"BigTIFF", {"II+\0"sv, "MM\0+"sv}, 0, nullptr, BigTiff, nullptr, true, "TIFF"},
     Hint{"GIF", {"GIF87a"sv, "GIF89a"sv}, 0, nullptr, Gif},
     Hint{"IFF ILBM", {iff::kForm}, 0, nullptr, IffIlbm},
     Hint{"Sun raster", {ras::kMagicBytes}, 0, nullptr, SunRaster},
