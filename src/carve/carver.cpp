@@ -62,20 +62,21 @@ const Format* FormatNamed(std::string_view name) {
 
 bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of(found.All(), test); }
 
-// What the walks of one stretch may cost. A walk over bytes no earlier walk
-// of the same hint reached is free: such walks of one hint never overlap, so
-// together they pass over the stretch and one maximal file past its end at
-// most once. A candidate inside an earlier walk of its hint (a thumbnail, the
-// file after a cut, a chance header in the data of a file, or the next offset
-// of a run that passes a header test everywhere: six-bit bytes for HRZ,
-// chained JPEG segments) walks those bytes again, and each hint's re-walks
-// draw on a budget of a few times the stretch; once it is spent, a candidate
-// whose re-walk would exceed what is left is refused. So the carve of any
-// bytes ends in time proportional to them. Real blobs stay well within it:
-// their re-walks are thumbnails, cut files and the chance headers of the
-// formats without a magic number, which random bytes give about one per
-// 25 KiB (a raw MacPaint header walks some 40 KiB of them to refuse it), and
-// each hint's budget is its own, so one such format spends none of another's.
+// What the walks of one stretch may cost. A walk is charged the bytes it
+// reads or scans (a skip by a length reads none) that lie within the reach of
+// earlier walks of its hint: bytes no earlier walk of the hint reached are
+// free, and such fresh bytes of one hint are the stretch and one maximal file
+// past its end, at most. A candidate inside an earlier walk of its hint (a
+// thumbnail, the file after a cut, a chance header in the data of a file, or
+// the next offset of a run that passes a header test everywhere: six-bit
+// bytes for HRZ, chained JPEG segments) reads those bytes again, and each
+// hint's re-reads draw on a budget of a few times the stretch; once it is
+// spent, a candidate whose walk might exceed what is left is refused. So the
+// carve of any bytes ends in time proportional to them. Real blobs stay well
+// within it: their re-reads are thumbnails, cut files and the chance headers
+// of the formats without a magic number, which random bytes give about one
+// per 25 KiB (a raw MacPaint header reads some 40 KiB of them to be refused),
+// and each hint's budget is its own, so one such format spends no other's.
 class Ledger {
 public:
     static constexpr int64_t kRewalkShare = 4;
@@ -86,14 +87,14 @@ public:
     int64_t Room(size_t h, int64_t at, int64_t room) const {
         return walkedTo_[h] - at > rewalkLeft_[h] ? std::min(room, rewalkLeft_[h]) : room;
     }
-    // A walk of hint `h` from `at` reached `reach` bytes.
-    void Walked(size_t h, int64_t at, int64_t reach) {
-        total_ += reach;
-        rewalkLeft_[h] -= std::clamp<int64_t>(walkedTo_[h] - at, 0, reach);
-        walkedTo_[h] = std::max(walkedTo_[h], at + reach);
+    // A walk of hint `h` from `at` cost `cost`.
+    void Walked(size_t h, int64_t at, BinaryFile::Cost cost) {
+        total_ += cost.read;
+        rewalkLeft_[h] -= std::clamp<int64_t>(walkedTo_[h] - at, 0, cost.read);
+        walkedTo_[h] = std::max(walkedTo_[h], at + cost.reach);
     }
-    // A further walk of bytes a walk of the same candidate reached.
-    void Again(int64_t reach) { total_ += reach; }
+    // A further walk over bytes the candidate's first walk reached.
+    void Again(BinaryFile::Cost cost) { total_ += cost.read; }
     int64_t Total() const { return total_; }
 
 private:
@@ -124,10 +125,10 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
         const auto seen = hint.evidence(sample);
         if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
     }
-    int64_t reach = 0;
-    window->ReportReachTo(&reach);
+    BinaryFile::Cost cost;
+    window->ReportCostTo(&cost);
     const auto walked = check::CheckPath(blob.Path(), row->check, nullptr, std::move(window));
-    ledger.Walked(h, at, reach);
+    ledger.Walked(h, at, cost);
     if (!walked) return std::nullopt;
     const bool ranOff = Has(*walked, [](const check::Finding& f) { return f.id == check::Id::Truncated; });
     int64_t size = 0;
@@ -158,8 +159,8 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
         claim.findings = std::make_unique<check::Findings>(std::move(*walked));
         return claim;
     }
-    int64_t again = 0;
-    exact->ReportReachTo(&again);
+    BinaryFile::Cost again;
+    exact->ReportCostTo(&again);
     auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact));
     ledger.Again(again);
     if (own) claim.findings = std::make_unique<check::Findings>(std::move(*own));
@@ -388,10 +389,10 @@ void Resolver::Settle(int64_t scannedTo) {
 // The check's walk over the claim's own bytes, its reads going into `map`.
 std::optional<check::Findings> Resolver::Walk(const Claim& c, ByteMap* map) {
     auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
-    int64_t reach = 0;
-    window->ReportReachTo(&reach);
+    BinaryFile::Cost cost;
+    window->ReportCostTo(&cost);
     auto found = check::CheckPath(blob_.Path(), c.walkedAs->Row()->check, map, std::move(window));
-    walked_ += reach;
+    walked_ += cost.read;
     return found;
 }
 

@@ -69,8 +69,8 @@ struct Found {
     check::Verdict verdict = check::Verdict::Sound;
 };
 
-// What a scan cost: the bytes its check walks reached, each walk counted from
-// its start. The carver keeps it within a small multiple of the blob.
+// What a scan cost: the bytes its check walks read or scanned, all walks
+// together. The carver keeps it within a small multiple of the blob.
 struct Statistics {
     int64_t walked = 0;
 };
@@ -94,7 +94,7 @@ public:
     void Add(std::vector<Claim> claims, int64_t scannedTo);
     // The scan is over: settles the rest.
     void Finish() { Settle(INT64_MAX); }
-    // The bytes its own walks reached (a container's regions, a cut file's findings).
+    // The bytes its own walks read (a container's regions, a cut file's findings).
     int64_t Walked() const { return walked_; }
 
 private:

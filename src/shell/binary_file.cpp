@@ -76,9 +76,9 @@ BinaryFile::BinaryFile(int fd, int64_t length)
 
 BinaryFile::~BinaryFile() {
     if (map_) MapRun();
-    if (reachOut_) {
-        NoteReach();
-        *reachOut_ = std::min(reach_, length_ + 1) - 1;
+    if (costOut_) {
+        NoteReads();
+        *costOut_ = {reach_ - 1, read_};
     }
     if (ownsFd_) ::close(fd_);
 }
@@ -121,7 +121,6 @@ void BinaryFile::Jump(int64_t pos) {
 
 bool BinaryFile::Fill() {
     const int64_t pos = Pos();
-    reach_ = std::max(reach_, pos);
     // Past the end the buffer stays as it is, so a seek back into it (a
     // directory whose values lie before a text that runs off the end) reads
     // nothing again.
