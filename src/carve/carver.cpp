@@ -120,7 +120,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     if (room <= 0) return std::nullopt;
     auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence) {
-        Sample sample(*window);
+        Sample sample(*window, held);
         // A magic number whose fields are out of range is what random bytes give.
         const auto seen = hint.evidence(sample);
         if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     if (size <= 0 || (room < whole && (ranOff || size == room))) return std::nullopt;
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
-    Sample sample(*exact);
+    Sample sample(*exact, held);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts.
     if (known.format != format || (!hint.evidence && known.finding.confidence < Confidence::Medium))
