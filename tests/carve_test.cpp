@@ -107,6 +107,7 @@ TEST(Carve, FilesOnSectorsAmongFillerAreFoundWithTheirExtents) {
         "pcx/magick-7x5-8.pcx",           "tga/netpbm-7x5-rgb.tga",     "tga/magick-7x5-24-rle.tga",
         "tga/pillow-9x4-cmap.tga",        "msp/pillow-9x4.msp",         "bmp/magick-9x4-headerless.dib",
         "img/netpbm-9x4-1bit.img",        "hrz/magick-256x240.hrz",     "jpg/magick-6x10-progressive.jpg",
+        "tif/tiffcp-bigtiff-8x6-intel.tif", "tif/tiffcp-bigtiff-8x6-lzw-motorola.tif",
     };
     Blob blob;
     std::vector<Expected> expected;
@@ -123,10 +124,13 @@ TEST(Carve, FilesOnSectorsAmongFillerAreFoundWithTheirExtents) {
     blob.Noise(4096);
     const auto found = Carve({blob.Write("aligned.img")});
     const std::vector<std::string> formats = {"JPEG", "BMP", "GIF", "TIFF", "Sun raster", "IFF ILBM", "PCX",
-                                              "Targa", "Targa", "Targa", "MSP", "BMP", "GEM IMG", "HRZ", "JPEG"};
+                                              "Targa", "Targa", "Targa", "MSP", "BMP", "GEM IMG", "HRZ", "JPEG",
+                                              "BigTIFF", "BigTIFF"};
     for (size_t i = 0; i < expected.size(); ++i) expected[i].format = formats[i];
     expected[13].verdict = "warnings";  // its samples reach 64, as the check of the file alone says
     ExpectFound(found, expected);
+    ASSERT_EQ(found.size(), files.size());
+    EXPECT_TRUE(found[15]["content"].is_null());  // as --identify says: no reader lists BigTIFF
 }
 
 TEST(Carve, MagicNumbersAreFoundAtAnyOffsetBackToBackAndBeforeNoise) {
@@ -139,13 +143,16 @@ TEST(Carve, MagicNumbersAreFoundAtAnyOffsetBackToBackAndBeforeNoise) {
     blob.Noise(1);
     const int64_t ras = blob.Put("ras/magick-7x5-24.ras");
     const int64_t bmp = blob.Put("bmp/netpbm-os2-7x5-24.bmp");
+    blob.Noise(3);
+    const int64_t big = blob.Put("tif/tiffcp-bigtiff-8x6-lzw-motorola.tif");
     blob.Noise(5000);
     ExpectFound(Carve({blob.Write("unaligned.img")}),
                 {{gif, SizeOf("gif/gifsicle-9x4-anim.gif"), "GIF", "sound"},
                  {jpg, SizeOf("jpg/cjpeg-37x21-restart-2mcus.jpg"), "JPEG", "sound"},
                  {tif, SizeOf("tif/magick-3x4-intel.tif"), "TIFF", "sound"},
                  {ras, SizeOf("ras/magick-7x5-24.ras"), "Sun raster", "sound"},
-                 {bmp, SizeOf("bmp/netpbm-os2-7x5-24.bmp"), "BMP", "sound"}});
+                 {bmp, SizeOf("bmp/netpbm-os2-7x5-24.bmp"), "BMP", "sound"},
+                 {big, SizeOf("tif/tiffcp-bigtiff-8x6-lzw-motorola.tif"), "BigTIFF", "sound"}});
 }
 
 TEST(Carve, AFileCutShortEndsWhereTheNextBegins) {
@@ -486,6 +493,70 @@ TEST(Carve, AHostileSparseBlobEndsInBoundedMemory) {
     EXPECT_FALSE(r.timedOut);
     EXPECT_LT(r.peakRssKiB, quorvane::test::SanitizerStartUpKiB() + 64 * 1024);
     EXPECT_NE(r.out.find("Sun raster, broken"), std::string::npos) << r.out;
+}
+
+// Bytes where a header test or a magic number passes at offset after offset,
+// each start walking on over the rest: without a bound on walking the same
+// bytes again, the carve would take time quadratic in the blob.
+std::vector<uint8_t> Repeated(const std::vector<uint8_t>& unit, size_t size) {
+    std::vector<uint8_t> out;
+    while (out.size() < size) out.insert(out.end(), unit.begin(), unit.end());  // ends at `size` or past
+    out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> Head(const std::string& fixture, size_t n) {
+    auto bytes = Fixture(fixture);
+    bytes.resize(std::min(bytes.size(), n));
+    return bytes;
+}
+
+TEST(Carve, WalksCostAtMostASmallMultipleOfTheBlob) {
+    auto hrz = Fixture("hrz/magick-256x240.hrz");
+    auto brokenHrz = hrz;
+    brokenHrz[100000] = 0xFF;  // so that no start walks to a sound file
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"an HRZ file", hrz},
+        {"an HRZ file with a byte out of range", brokenHrz},
+        {"HRZ after HRZ", Repeated(brokenHrz, 1 << 20)},
+        // SOI, then comments holding an SOI each: every SOI starts a chain
+        // of segments to the end.
+        {"JPEG comments holding starts of image",
+         [] {
+             std::vector<uint8_t> b = {0xFF, 0xD8};
+             const auto rest = Repeated({0xFF, 0xFE, 0x00, 0x04, 0xFF, 0xD8}, 1 << 20);
+             b.insert(b.end(), rest.begin(), rest.end());
+             return b;
+         }()},
+        // Run-length Targa of 65535 x 65535: each header's packets run on
+        // over the headers after it.
+        {"Targa headers",
+         Repeated({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0, 0x81, 1, 2, 3, 4}, 1 << 20)},
+        {"PCX headers", Repeated(Head("pcx/gm-40000x2-1bit.pcx", 200), 1 << 20)},
+        {"GEM IMG headers", Repeated(Head("img/netpbm-32767x2-cut-short.img", 300), 1 << 20)},
+        {"CUT headers", Repeated(Head("cut/handmade-40000x3.cut", 400), 1 << 20)},
+        {"ART headers", Repeated(Head("art/gm-100x2.art", 100), 1 << 20)},
+        {"raw MacPaint", Repeated(Head("mac/netpbm-data-fork-only-32x16.mac", 1000), 1 << 20)},
+        {"headerless DIBs", Repeated(Head("bmp/magick-9x4-headerless.dib", 100), 1 << 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blob blob;
+        blob.Put(c.bytes);
+        std::string reason;
+        const auto opened = quorvane::carve::Blob::Open(blob.Write("walks.img"), reason);
+        ASSERT_TRUE(opened) << reason;
+        quorvane::carve::Options opt;
+        opt.sector = 1;
+        const auto stats = quorvane::carve::Scan(*opened, opt, 1, [](quorvane::carve::Found&&) {}, [](int64_t) {});
+        // A few hints pass on each of these, and each walks the blob once
+        // afresh and again at most four times.
+        EXPECT_LE(stats.walked, 24 * blob.Size());
+    }
 }
 
 TEST(Carve, ExtractWritesWholeFilesAndNeverOverwrites) {

@@ -128,6 +128,7 @@ TEST(Recognise, FormatsWithoutAThirdPartyWriter) {
          Confidence::Medium},
         {"CUT", Le16(4) + Le16(2) + Le16(0) + CutLine(4) + CutLine(4), "CUT", Confidence::Medium},
         {"HRZ", Hrz(), "HRZ", Confidence::Medium},
+        {"HRZ with a sample of 64, as ImageMagick rounds", Hrz().replace(1001, 1, "@"), "HRZ", Confidence::Medium},
         {"GEM IMG, vertical replication", GemImg(8) + Bytes({0, 0, 0xFF, 2, 0x80, 2, 0x55, 0xAA}), "GEM IMG",
          Confidence::Medium},
         {"Targa with rows from the bottom, its origin at the height",
@@ -148,6 +149,7 @@ TEST(Recognise, NearMissesAreNotRecognised) {
         {"HRZ one byte short", Hrz(184319), ""},
         {"HRZ one byte long", Hrz(184321), ""},
         {"HRZ size, a byte of 65", Hrz().replace(1000, 1, "A"), ""},
+        {"HRZ size, a byte of 193 among the last", Hrz().replace(184317, 1, "\xC1"), ""},
         {"HRZ size, all zero", std::string(184320, '\0'), ""},
         {"ART one byte short", art.substr(0, art.size() - 1), ""},
         // What a carver meets in code and tables: a header and a size that fit.

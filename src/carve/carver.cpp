@@ -77,25 +77,73 @@ std::optional<int64_t> FirstWanting(const check::Findings& found) {
     return first;
 }
 
+// What the walks of one stretch may cost. A walk is charged the bytes it
+// reads or scans (a skip by a length reads none) that lie within the reach of
+// earlier walks of its hint: bytes no earlier walk of the hint reached are
+// free, and such fresh bytes of one hint are the stretch and one maximal file
+// past its end, at most. A candidate inside an earlier walk of its hint (a
+// thumbnail, the file after a cut, a chance header in the data of a file, or
+// the next offset of a run that passes a header test everywhere: six-bit
+// bytes for HRZ, chained JPEG segments) reads those bytes again, and each
+// hint's re-reads draw on a budget of a few times the stretch; once it is
+// spent, a candidate whose walk might exceed what is left is refused. So the
+// carve of any bytes ends in time proportional to them. Real blobs stay well
+// within it: their re-reads are thumbnails, cut files and the chance headers
+// of the formats without a magic number, which random bytes give about one
+// per 25 KiB (a raw MacPaint header reads some 40 KiB of them to be refused),
+// and each hint's budget is its own, so one such format spends no other's.
+class Ledger {
+public:
+    static constexpr int64_t kRewalkShare = 4;
+    Ledger(int64_t stretch, size_t hints) : rewalkLeft_(hints, kRewalkShare * stretch), walkedTo_(hints, 0) {}
+
+    // The most a walk of hint `h` from `at` may take of `room`: all of it,
+    // unless bytes walked before would be walked again beyond the budget.
+    int64_t Room(size_t h, int64_t at, int64_t room) const {
+        return walkedTo_[h] - at > rewalkLeft_[h] ? std::min(room, rewalkLeft_[h]) : room;
+    }
+    // A walk of hint `h` from `at` cost `cost`.
+    void Walked(size_t h, int64_t at, BinaryFile::Cost cost) {
+        total_ += cost.read;
+        rewalkLeft_[h] -= std::clamp<int64_t>(walkedTo_[h] - at, 0, cost.read);
+        walkedTo_[h] = std::max(walkedTo_[h], at + cost.reach);
+    }
+    // A further walk over bytes the candidate's first walk reached.
+    void Again(BinaryFile::Cost cost) { total_ += cost.read; }
+    int64_t Total() const { return total_; }
+
+private:
+    std::vector<int64_t> rewalkLeft_;  // by hint
+    std::vector<int64_t> walkedTo_;    // by hint: the end of the furthest walk
+    int64_t total_ = 0;
+};
+
 // Confirms the candidate at `at` and finds its end: the check walks the blob
 // from there as a file of its own, and the bytes up to where it ended must be
 // recognised as the format, as --identify would recognise them extracted.
 // `held` is the blob's bytes from `at` on already in memory.
-std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, const Hint& hint,
-                              const Options& opt) {
+std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, size_t h,
+                              const Options& opt, Ledger& ledger) {
+    const Hint& hint = Hints()[h];
     const Format* format = FormatNamed(hint.format);
-    const ExtensionRow* row = format ? format->Row() : nullptr;
-    if (!row || !row->check) return std::nullopt;
+    const Format* walkedAs = hint.walkedAs.empty() ? format : FormatNamed(hint.walkedAs);
+    const ExtensionRow* row = walkedAs ? walkedAs->Row() : nullptr;
+    if (!format || !row || !row->check) return std::nullopt;
     const int64_t rest = blob.Length() - at;
-    const int64_t room = std::min(opt.maxExtent, rest);
+    const int64_t whole = std::min(opt.maxExtent, rest);
+    const int64_t room = ledger.Room(h, at, whole);
+    if (room <= 0) return std::nullopt;
     auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence) {
-        Sample sample(*window);
+        Sample sample(*window, held);
         // A magic number whose fields are out of range is what random bytes give.
         const auto seen = hint.evidence(sample);
         if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
     }
+    BinaryFile::Cost cost;
+    window->ReportCostTo(&cost);
     const auto walked = check::CheckPath(blob.Path(), row->check, nullptr, std::move(window));
+    ledger.Walked(h, at, cost);
     if (!walked) return std::nullopt;
     const bool ranOff = Has(*walked, [](const check::Finding& f) { return f.id == check::Id::Truncated; });
     int64_t size = 0;
@@ -107,10 +155,11 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     // of a file cut short) is its too: the next file found cuts it there.
     for (const check::Finding& f : walked->All())
         if (WantsMore(f) && !f.spans.empty()) size = std::max(size, std::min(f.spans.Primary().End(), room));
-    if (size <= 0) return std::nullopt;
+    // A walk cut short by the budget says nothing of where the file ends.
+    if (size <= 0 || (room < whole && (ranOff || size == room))) return std::nullopt;
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
-    Sample sample(*exact);
+    Sample sample(*exact, held);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts.
     if (known.format != format || (!hint.evidence && known.finding.confidence < Confidence::Medium))
@@ -119,55 +168,49 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     claim.offset = at;
     claim.size = size;
     claim.format = format;
+    claim.walkedAs = walkedAs;
     claim.hint = &hint;
     claim.evidence = std::move(known.finding);
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
     claim.part = hint.part && hint.part(sample.Head());
     // What it is said to hold unless it is cut: its walk over its own bytes,
     // while they are still in memory.
-    if (size == room)
+    if (size == room) {
         claim.findings = std::make_unique<check::Findings>(std::move(*walked));
-    else if (auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact)))
-        claim.findings = std::make_unique<check::Findings>(std::move(*own));
+        return claim;
+    }
+    BinaryFile::Cost again;
+    exact->ReportCostTo(&again);
+    auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact));
+    ledger.Again(again);
+    if (own) claim.findings = std::make_unique<check::Findings>(std::move(*own));
     return claim;
 }
 
-// A telling start whose own walk failed, claimed up to `nextAt`, where the
-// next file found begins: its start must still say what it is, nothing in
-// its bytes may be said to be another format, and its walk over them may
-// fail only for want of the bytes after them.
-std::optional<Claim> ClaimCutShort(const Blob& blob, const Claim& start, int64_t nextAt) {
+// A telling start whose own walk failed, taken up to where the next file
+// found begins (`start.size`), with `walked` its walk over those bytes: the
+// evidence they give, when its start still says what it is, nothing in its
+// bytes is said to be another format, and its walk fails only for want of
+// the bytes after them.
+std::optional<quorvane::Finding> CutShortEvidence(const Blob& blob, const Claim& start,
+                                                  const check::Findings& walked) {
     const Hint& hint = *start.hint;
-    auto window = BinaryFile::Window(blob.Fd(), start.offset, nextAt - start.offset);
-    std::optional<quorvane::Finding> told;
-    Recognition known;
-    {
-        Sample sample(*window);
-        told = hint.evidence ? hint.evidence(sample) : std::nullopt;
-        if (!hint.evidence && hint.header(sample.Head())) told = quorvane::Finding{};
-        known = Recognise(sample);
-    }
+    auto window = BinaryFile::Window(blob.Fd(), start.offset, start.size);
+    Sample sample(*window);
+    const bool told = hint.evidence ? hint.evidence(sample).has_value() : hint.header(sample.Head());
+    Recognition known = Recognise(sample);
     if (!told || (known.format && known.format != start.format)) return std::nullopt;
-    auto walked = check::CheckPath(blob.Path(), start.format->Row()->check, nullptr, std::move(window));
-    const auto cutFrom = walked ? FirstWanting(*walked) : std::nullopt;
+    const auto cutFrom = FirstWanting(walked);
     // An error before the first structure the cut took is a fault of the
     // bytes kept; at it or after it, it is what the lost bytes would have
     // held (a directory cut in two has no width).
-    if (!cutFrom || Has(*walked, [&](const check::Finding& f) {
+    if (!cutFrom || Has(walked, [&](const check::Finding& f) {
             return f.severity == check::Severity::Error && !WantsMore(f) &&
                    (f.spans.empty() || f.spans.Primary().offset < *cutFrom);
         }))
         return std::nullopt;
-    Claim claim;
-    claim.offset = start.offset;
-    claim.size = nextAt - start.offset;
-    claim.format = start.format;
-    claim.hint = start.hint;
-    claim.evidence = known.format ? std::move(known.finding)
-                                  : quorvane::Finding{Confidence::Low, "its header, then bytes up to the next file"};
-    claim.walkBroken = true;
-    claim.cutAt = nextAt;
-    return claim;
+    if (known.format) return std::move(known.finding);
+    return quorvane::Finding{Confidence::Low, "its header, then bytes up to the next file"};
 }
 
 // True when the walk passed over every byte of `span` by a length (a
@@ -197,6 +240,7 @@ Claim StartOnly(const Blob& blob, int64_t at, const Hint& hint, const Options& o
     start.offset = at;
     start.size = std::min(opt.maxExtent, blob.Length() - at);
     start.format = FormatNamed(hint.format);
+    start.walkedAs = hint.walkedAs.empty() ? start.format : FormatNamed(hint.walkedAs);
     start.hint = &hint;
     start.startOnly = true;
     return start;
@@ -352,13 +396,15 @@ std::unique_ptr<Blob> Blob::Open(const std::string& path, std::string& reason) {
 
 Blob::~Blob() { ::close(fd_); }
 
-std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt) {
+Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt) {
     to = std::min(to, blob.Length());
-    std::vector<Claim> claims;
-    if (from >= to) return claims;
+    Stretch found;
+    std::vector<Claim>& claims = found.claims;
+    if (from >= to) return found;
     Buffer buffer = PageAligned(static_cast<size_t>(kBlock + kTail));
     std::vector<Candidate> candidates;
     const auto hints = Hints();
+    Ledger ledger(to - from, hints.size());
     int64_t cleanTo = 0;  // the end of the last file found whose walk went well
     bool cleanHolds = false;  // and whether that file may hold others
     // Telling starts kept since the last file found: a cut file's start is
@@ -385,7 +431,7 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
             if (hints[c.hint].magic[0].empty() && foreign.Covers(c.offset)) continue;
             const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
-            if (auto claim = Evaluate(blob, c.offset, held, hints[c.hint], opt)) {
+            if (auto claim = Evaluate(blob, c.offset, held, c.hint, opt, ledger)) {
                 // A file with a magic number inside one that holds no files
                 // means that one was cut short here (as the resolver will say).
                 if (claim->offset < cleanTo && claim->hint->evidence &&
@@ -410,7 +456,8 @@ std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const 
             }
         }
     }
-    return claims;
+    found.walked = ledger.Total();
+    return found;
 }
 
 void Resolver::Add(std::vector<Claim> claims, int64_t scannedTo) {
@@ -453,25 +500,40 @@ bool Resolver::Ready(size_t i, int64_t scannedTo) const {
 // that is a file with a magic number and the start's bytes up to it allow;
 // otherwise lets it go.
 bool Resolver::ClaimCut(size_t i) {
+    Claim& start = pending_[i];
     const auto next = NextFile(i);
     const Claim* d = next ? &pending_[*next] : nullptr;
-    auto cut = d && d->hint->evidence && d->evidence.confidence == Confidence::High &&
-                       d->offset - pending_[i].offset <= pending_[i].size
-                   ? ClaimCutShort(blob_, pending_[i], d->offset)
-                   : std::nullopt;
-    if (!cut) {
+    std::optional<quorvane::Finding> evidence;
+    if (d && d->hint->evidence && d->evidence.confidence == Confidence::High &&
+        d->offset - start.offset <= start.size) {
+        start.size = d->offset - start.offset;
+        if (const auto walked = Walk(start, nullptr)) evidence = CutShortEvidence(blob_, start, *walked);
+    }
+    if (!evidence) {
         dropped_[i] = true;
         return false;
     }
-    pending_[i] = std::move(*cut);
+    start.startOnly = false;
+    start.evidence = std::move(*evidence);
+    start.walkBroken = true;
+    start.cutAt = d->offset;
     return true;
 }
 
+// The check's walk over the claim's own bytes, its reads going into `map`.
+std::optional<check::Findings> Resolver::Walk(const Claim& c, ByteMap* map) {
+    auto window = BinaryFile::Window(blob_.Fd(), c.offset, c.size);
+    BinaryFile::Cost cost;
+    window->ReportCostTo(&cost);
+    auto found = check::CheckPath(blob_.Path(), c.walkedAs->Row()->check, map, std::move(window));
+    walked_ += cost.read;
+    return found;
+}
+
 // The regions of the claim's bytes as its check's walk left them.
-std::vector<Region> Resolver::Walked(const Claim& c) const {
+std::vector<Region> Resolver::Regions(const Claim& c) {
     ByteMap map;
-    if (!check::CheckPath(blob_.Path(), c.format->Row()->check, &map, BinaryFile::Window(blob_.Fd(), c.offset, c.size)))
-        return {};
+    if (!Walk(c, &map)) return {};
     return map.Regions();
 }
 
@@ -492,7 +554,7 @@ void Resolver::Resolve(size_t i) {
             continue;
         }
         if (c.hint->holdsFiles && !c.walkBroken && d.offset + d.size <= end) {
-            if (!regions) regions = Walked(c);
+            if (!regions) regions = Regions(c);
             if (PassedOver(*regions, {d.offset - c.offset, d.size})) {
                 // A thumbnail in an Exif segment, a JPEG in a strip: a file of
                 // its own; anything else there (the Exif segment's own TIFF
@@ -522,8 +584,7 @@ void Resolver::Resolve(size_t i) {
     const Claim& claim = found.claim;
     if (own && !claim.cutAt)
         found.findings = std::move(*own);
-    else if (auto walked = check::CheckPath(blob_.Path(), claim.format->Row()->check, nullptr,
-                                            BinaryFile::Window(blob_.Fd(), claim.offset, claim.size)))
+    else if (auto walked = Walk(claim, nullptr))
         found.findings = std::move(*walked);
     if (claim.cutAt)
         found.findings.Add(check::Id::Truncated, check::Severity::Error,
@@ -534,27 +595,35 @@ void Resolver::Resolve(size_t i) {
     emit_(std::move(found));
 }
 
-void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
-          const std::function<void(int64_t)>& progress) {
+Statistics Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
+                const std::function<void(int64_t)>& progress) {
     Resolver resolver(blob, emit);
+    Statistics stats;
+    const auto take = [&](Stretch&& found, int64_t scanned) {
+        stats.walked += found.walked;
+        resolver.Add(std::move(found.claims), scanned);
+        progress(scanned);
+    };
+    const auto finish = [&] {
+        resolver.Finish();
+        stats.walked += resolver.Walked();
+        return stats;
+    };
     const int64_t length = blob.Length();
     const int64_t stretch = std::max<int64_t>(opt.stretch, 1);
     const int64_t stretches = (length + stretch - 1) / stretch;
     const auto scannedTo = [&](int64_t k) { return std::min((k + 1) * stretch, length); };
     if (jobs <= 1 || stretches <= 1) {
-        for (int64_t k = 0; k < stretches; ++k) {  // ends at the last stretch
-            resolver.Add(FindClaims(blob, k * stretch, (k + 1) * stretch, opt), scannedTo(k));
-            progress(scannedTo(k));
-        }
-        resolver.Finish();
-        return;
+        for (int64_t k = 0; k < stretches; ++k)  // ends at the last stretch
+            take(FindClaims(blob, k * stretch, (k + 1) * stretch, opt), scannedTo(k));
+        return finish();
     }
     // Jobs take stretches in order, at most two a job ahead of the one the
     // resolver waits for; it takes them in order, so the output is the same.
     std::mutex m;
     std::condition_variable changed;
     int64_t next = 0, taken = 0;
-    std::map<int64_t, std::vector<Claim>> done;
+    std::map<int64_t, Stretch> done;
     const auto work = [&] {
         for (;;) {  // ends when every stretch is taken
             std::unique_lock lock(m);
@@ -562,28 +631,27 @@ void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& 
             if (next >= stretches) return;
             const int64_t k = next++;
             lock.unlock();
-            auto claims = FindClaims(blob, k * stretch, (k + 1) * stretch, opt);
+            auto found = FindClaims(blob, k * stretch, (k + 1) * stretch, opt);
             lock.lock();
-            done.emplace(k, std::move(claims));
+            done.emplace(k, std::move(found));
             changed.notify_all();
         }
     };
     std::vector<std::jthread> workers;
     for (int i = 0; i < jobs; ++i) workers.emplace_back(work);
     for (int64_t k = 0; k < stretches; ++k) {  // ends at the last stretch
-        std::vector<Claim> claims;
+        Stretch found;
         {
             std::unique_lock lock(m);
             changed.wait(lock, [&] { return done.contains(k); });
-            claims = std::move(done[k]);
+            found = std::move(done[k]);
             done.erase(k);
             taken = k + 1;
             changed.notify_all();
         }
-        resolver.Add(std::move(claims), scannedTo(k));
-        progress(scannedTo(k));
+        take(std::move(found), scannedTo(k));
     }
-    resolver.Finish();
+    return finish();
 }
 
 }  // namespace quorvane::carve

@@ -52,6 +52,7 @@ struct Claim {
     int64_t offset = 0;
     int64_t size = 0;
     const Format* format = nullptr;
+    const Format* walkedAs = nullptr;  // whose reader's check walks it: its format, or TIFF's for BigTIFF
     const Hint* hint = nullptr;
     quorvane::Finding evidence;
     bool walkBroken = false;            // the walk met an error before its end
@@ -73,9 +74,19 @@ struct Found {
     check::Verdict verdict = check::Verdict::Sound;
 };
 
-// The claims whose start lies in [from, to), by offset; each walked over at
-// most Options::maxExtent bytes of the blob.
-std::vector<Claim> FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt);
+// What a scan cost: the bytes its check walks read or scanned, all walks
+// together. The carver keeps it within a small multiple of the blob.
+struct Statistics {
+    int64_t walked = 0;
+};
+
+// The claims whose start lies in [from, to), by offset, each walked over at
+// most Options::maxExtent bytes of the blob; and what their walks cost.
+struct Stretch {
+    std::vector<Claim> claims;
+    int64_t walked = 0;
+};
+Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& opt);
 
 // Settles claims in offset order as the scan passes their ends: one that
 // runs into the next file is cut there, one that lies inside a container
@@ -88,6 +99,8 @@ public:
     void Add(std::vector<Claim> claims, int64_t scannedTo);
     // The scan is over: settles the rest.
     void Finish() { Settle(INT64_MAX); }
+    // The bytes its own walks read (a container's regions, a cut file's findings).
+    int64_t Walked() const { return walked_; }
 
 private:
     void Settle(int64_t scannedTo);
@@ -95,17 +108,19 @@ private:
     bool Ready(size_t i, int64_t scannedTo) const;
     bool ClaimCut(size_t i);
     void Resolve(size_t i);
-    std::vector<Region> Walked(const Claim& c) const;
+    std::vector<Region> Regions(const Claim& c);
+    std::optional<check::Findings> Walk(const Claim& c, ByteMap* map);
     const Blob& blob_;
     Emit emit_;
     std::vector<Claim> pending_;  // by offset; settled ones leave from the front
     std::vector<bool> dropped_;
+    int64_t walked_ = 0;
 };
 
 // Scans the whole blob with `jobs` threads, stretch by stretch, emitting the
 // files in offset order (the same whatever `jobs`); `progress` hears the
 // bytes scanned so far.
-void Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
+Statistics Scan(const Blob& blob, const Options& opt, int jobs, const Resolver::Emit& emit,
           const std::function<void(int64_t)>& progress);
 
 }  // namespace quorvane::carve

@@ -23,8 +23,10 @@ bool PcxHeader(const ByteView& h) { return h.U8(0) == 10; }
 // Magic numbers first, in the order recognition weighs them; then the
 // formats looked for at sector boundaries.
 constexpr std::array kHints = {
-    Hint{"JPEG", {"\xFF\xD8\xFF"sv}, 0, nullptr, Jpeg, JpegSegmentsChain, true, JpegNeedsAContainer},
+    Hint{"JPEG", {"\xFF\xD8\xFF"sv}, 0, nullptr, Jpeg, JpegSegmentsChain, true, {}, JpegNeedsAContainer},
     Hint{"TIFF", {"II*\0"sv, "MM\0*"sv}, 0, nullptr, Tiff, TiffDirectoryFits, true},
+    // Its header's offset size and reserved word make eight bytes of magic.
+    Hint{"BigTIFF", {"II+\0"sv, "MM\0+"sv}, 0, nullptr, BigTiff, nullptr, true, "TIFF"},
     Hint{"GIF", {"GIF87a"sv, "GIF89a"sv}, 0, nullptr, Gif},
     Hint{"IFF ILBM", {iff::kForm}, 0, nullptr, IffIlbm},
     Hint{"Sun raster", {ras::kMagicBytes}, 0, nullptr, SunRaster},

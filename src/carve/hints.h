@@ -31,6 +31,9 @@ struct Hint {
     // Other files may legitimately lie inside it (a JPEG thumbnail in an
     // Exif segment, a JPEG in a TIFF strip).
     bool holdsFiles = false;
+    // For a format only named (BigTIFF): the format whose reader's check
+    // walks it, and whose ending it takes when extracted.
+    std::string_view walkedAs = {};
     // A stream that cannot stand alone, found inside a container: it never
     // marks where a file before it was cut.
     bool (*part)(const ByteView&) = nullptr;

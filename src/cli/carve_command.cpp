@@ -139,7 +139,7 @@ int Carve(const CarveOptions& opt, std::ostream& out, std::ostream& err) {
             out.flush();
             counts.Add(f);
             if (!extractor) return;
-            const std::string name = ExtractedName(path, f.claim.offset, f.claim.format->key);
+            const std::string name = ExtractedName(path, f.claim.offset, f.claim.walkedAs->key);
             std::string why;
             switch (extractor->Write(blob->Fd(), f.claim.offset, f.claim.size, name, why)) {
                 case Extractor::Outcome::Written: break;

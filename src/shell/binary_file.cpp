@@ -76,6 +76,10 @@ BinaryFile::BinaryFile(int fd, int64_t length)
 
 BinaryFile::~BinaryFile() {
     if (map_) MapRun();
+    if (costOut_) {
+        NoteReads();
+        *costOut_ = {reach_ - 1, read_};
+    }
     if (ownsFd_) ::close(fd_);
 }
 

@@ -4,6 +4,7 @@
 // taken once at open, so a file that grows meanwhile does not extend a walk.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,15 @@ public:
     // Where reads land: a page boundary, for the kernel's copy to run at speed.
     const uint8_t* BufferStart() const { return buf_; }
 
+    // What a walk cost a carver: how far from the start its reads reached,
+    // and how many bytes they read or scanned (a skip reads none).
+    struct Cost {
+        int64_t reach = 0;
+        int64_t read = 0;
+    };
+    // When it is closed, sets `*out` to what its reads cost.
+    void ReportCostTo(Cost* out) { costOut_ = out; }
+
 private:
     BinaryFile(int fd, int64_t length);
     uint8_t SlowByte();
@@ -108,14 +118,23 @@ private:
     // Seek without the map: inline while the place is in the buffer, since
     // walks seek once a record.
     void Move(int64_t pos) {
+        NoteReads();
         pastEnd_ = false;
         overrun_ = 0;
         if (pos >= bufPos_ && pos <= bufPos_ + (end_ - buf_))
             cur_ = buf_ + (pos - bufPos_);
         else
             Jump(pos);
+        movedTo_ = Pos();
     }
     void Jump(int64_t pos);
+    // The reads since the last move ended at Pos(); a move alone reads nothing.
+    void NoteReads() {
+        const int64_t pos = std::min(Pos(), length_ + 1);
+        if (pos <= movedTo_) return;
+        read_ += pos - movedTo_;
+        reach_ = std::max(reach_, pos);
+    }
     void MapRun();  // the reads since the last boundary
     void MapSeek(int64_t pos);
     void MapSkip(int64_t pos, RegionName name);
@@ -137,6 +156,10 @@ private:
     ByteMap* map_ = nullptr;
     int64_t runStart_ = 1;  // where the reads since the last boundary began
     std::vector<Span> walked_;  // by their starts, each at least a full buffer long
+    int64_t movedTo_ = 1;       // the position the last move left
+    int64_t reach_ = 1;         // the furthest position reads reached
+    int64_t read_ = 0;          // the bytes read and scanned
+    Cost* costOut_ = nullptr;
 };
 
 }  // namespace quorvane

@@ -8,10 +8,20 @@ namespace quorvane {
 Sample::Sample(std::span<const uint8_t> file)
     : memory_(file), size_(static_cast<int64_t>(file.size())), head_(file.first(std::min(file.size(), kHeadBytes))) {}
 
-Sample::Sample(BinaryFile& file) : file_(&file), size_(file.Length()) {
+Sample::Sample(BinaryFile& file) : file_(&file), size_(file.Length()) { TakeHead({}); }
+
+Sample::Sample(BinaryFile& file, std::span<const uint8_t> held) : file_(&file), size_(file.Length()) {
+    TakeHead(held);
+}
+
+void Sample::TakeHead(std::span<const uint8_t> held) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(size_, kHeadBytes));
-    file.Seek(1);
-    file.Read(headBytes_.data(), n);
+    if (held.size() >= n) {
+        head_ = ByteView(held.first(n));
+        return;
+    }
+    file_->Seek(1);
+    file_->Read(headBytes_.data(), n);
     head_ = ByteView(std::span<const uint8_t>(headBytes_.data(), n));
 }
 

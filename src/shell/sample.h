@@ -22,6 +22,9 @@ public:
     explicit Sample(std::span<const uint8_t> file);
     // An open file: its first bytes are read now, the rest only by Look().
     explicit Sample(BinaryFile& file);
+    // The same, with the file's first bytes already in memory (`held`, which
+    // must outlive it): they are not read again.
+    Sample(BinaryFile& file, std::span<const uint8_t> held);
     Sample(const Sample&) = delete;
     Sample& operator=(const Sample&) = delete;
 
@@ -33,6 +36,7 @@ public:
     ByteView Look(int64_t offset, size_t n);
 
 private:
+    void TakeHead(std::span<const uint8_t> held);
     BinaryFile* file_ = nullptr;
     std::span<const uint8_t> memory_;
     int64_t size_ = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // HRZ: the exact size, filled with six-bit samples.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "readers/fixed/hrz_layout.h"
@@ -10,8 +12,20 @@ namespace quorvane::evidence {
 
 namespace {
 
+// Eight bytes a step: a byte's top bit is set by its own value or, for one
+// below 128, by adding 128 - limit to it, when it is `limit` (1 to 128) or more.
 bool AllBelow(const ByteView& v, uint8_t limit) {
-    return std::all_of(v.Bytes().begin(), v.Bytes().end(), [limit](uint8_t b) { return b < limit; });
+    constexpr uint64_t kTops = 0x8080808080808080u, kLows = 0x7F7F7F7F7F7F7F7Fu;
+    const uint64_t add = (128u - limit) * 0x0101010101010101u;
+    const auto bytes = v.Bytes();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {  // ends at the last whole word, or at a byte too large
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (((word & kTops) | (((word & kLows) + add) & kTops)) != 0) return false;
+    }
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(),
+                       [limit](uint8_t b) { return b < limit; });
 }
 
 }  // namespace

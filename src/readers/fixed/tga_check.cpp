@@ -69,13 +69,20 @@ bool FooterOwns(check::CheckState& c, int64_t footer, int64_t from) {
     return first == from;
 }
 
+// A footer that added bytes hide is looked for this far past the pixels:
+// the extension area and a developer directory fit well within it. Beyond,
+// a signature would be another file's, and the search would pass over all
+// the bytes after every picture of a disk image carved.
+constexpr int64_t kFooterSearch = 64 * 1024;
+
 int64_t FindFooter(check::CheckState& c, int64_t from) {
     const int64_t last = c.Length() - kFooterSize;
     if (last >= from && RecordAt<kSignature.size()>(c, last + kSignatureAt).text(0, kSignature.size()).value == kSignature)
         return last;
     BinaryFile& f = c.File();
     f.Seek(from + kSignatureAt + 1);
-    while (f.SkipUntil('T'), !f.AtEnd()) {  // the position only grows, to the end of the file
+    // The position only grows, to the end of the search.
+    while (f.SkipUntil('T'), !f.AtEnd() && f.Offset() < from + kSignatureAt + kFooterSearch) {
         const int64_t at = f.Offset();
         if (RecordAt<kSignature.size()>(c, at).text(0, kSignature.size()).value == kSignature)
             return FooterOwns(c, at - kSignatureAt, from) ? at - kSignatureAt : -1;
