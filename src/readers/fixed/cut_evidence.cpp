@@ -32,8 +32,15 @@ std::optional<CutLine> CutLineAt(const ByteView& d, size_t start) {
 
 bool CutHeader(const ByteView& h) {
     // Width and height are unsigned: a picture may be up to 65535 wide.
-    return h.Has(0, cut::kHeaderSize) && h.Le16(cut::kWidthAt) >= 1 && h.Le16(cut::kHeightAt) >= 1 &&
-           h.Le16(cut::kReservedAt) == 0;
+    if (!h.Has(0, cut::kHeaderSize) || h.Le16(cut::kWidthAt) < 1 || h.Le16(cut::kHeightAt) < 1 ||
+        h.Le16(cut::kReservedAt) != 0)
+        return false;
+    // Its first line, where the bytes at hand hold it, gives the width: what
+    // chance bytes with a zero word in place seldom do, and cheap to tell
+    // before a carver walks them.
+    const uint16_t length = h.Le16(cut::kHeaderSize);
+    const auto line = CutLineAt(h, cut::kHeaderSize + 2);
+    return !line || ((length == line->bytes || length == line->bytes + 2) && line->pixels == h.Le16(cut::kWidthAt));
 }
 
 std::optional<Finding> Cut(Sample& s) {
