@@ -13,13 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "carve/foreign.h"
+#include "carve/pair_scan.h"
 #include "shell/evidence.h"
 #include "shell/sample.h"
 
@@ -253,85 +248,25 @@ struct Candidate {
 };
 
 // The first two bytes of every magic number: one pass over a block finds
-// where any of them stands, sixteen offsets a step.
+// where any of them stands.
 struct Pairs {
-    std::vector<std::pair<uint8_t, uint8_t>> list;
+    std::vector<BytePair> list;
     Pairs() {
         for (const Hint& hint : Hints())
             for (std::string_view magic : hint.magic)
                 if (magic.size() >= 2) {
-                    const std::pair pair{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])};
+                    const BytePair pair{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])};
                     if (std::ranges::find(list, pair) == list.end()) list.push_back(pair);
                 }
     }
 };
-
-#if defined(__x86_64__)
-// As FindPairs, sixty-four offsets a step; returns where it stopped.
-template <class Hit>
-__attribute__((target("avx512bw"))) size_t FindPairsAvx512(const uint8_t* data, size_t n, const Pairs& pairs,
-                                                           Hit& hit) {
-    size_t i = 0;
-    const size_t count = pairs.list.size();
-    __m512i firsts[16], seconds[16];
-    if (count > 16) return i;
-    for (size_t k = 0; k < count; ++k) {
-        firsts[k] = _mm512_set1_epi8(static_cast<char>(pairs.list[k].first));
-        seconds[k] = _mm512_set1_epi8(static_cast<char>(pairs.list[k].second));
-    }
-    for (; i + 65 <= n; i += 64) {  // ends where 65 bytes are no longer at hand
-        const __m512i v = _mm512_loadu_si512(data + i);
-        const __m512i w = _mm512_loadu_si512(data + i + 1);
-        __mmask64 any = 0;
-        for (size_t k = 0; k < count; ++k)
-            any |= _mm512_cmpeq_epi8_mask(v, firsts[k]) & _mm512_cmpeq_epi8_mask(w, seconds[k]);
-        for (uint64_t mask = any; mask != 0; mask &= mask - 1) hit(i + static_cast<size_t>(__builtin_ctzll(mask)));
-    }
-    return i;
-}
-#endif
-
-// Calls `hit` with each offset below `n - 1` where one of `pairs` begins.
-template <class Hit>
-void FindPairs(const uint8_t* data, size_t n, const Pairs& pairs, Hit hit) {
-    size_t i = 0;
-#if defined(__x86_64__)
-    static const bool avx512 = __builtin_cpu_supports("avx512bw");
-    if (avx512) i = FindPairsAvx512(data, n, pairs, hit);
-#endif
-#if defined(__SSE2__)
-    const size_t count = pairs.list.size();
-    __m128i firsts[16], seconds[16];
-    if (count <= 16) {
-        for (size_t k = 0; k < count; ++k) {
-            firsts[k] = _mm_set1_epi8(static_cast<char>(pairs.list[k].first));
-            seconds[k] = _mm_set1_epi8(static_cast<char>(pairs.list[k].second));
-        }
-        for (; i + 17 <= n; i += 16) {  // ends where 17 bytes are no longer at hand
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-            __m128i any = _mm_setzero_si128();
-            for (size_t k = 0; k < count; ++k)
-                any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(v, firsts[k]), _mm_cmpeq_epi8(w, seconds[k])));
-            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any)); mask != 0; mask &= mask - 1)
-                hit(i + static_cast<size_t>(__builtin_ctz(mask)));
-        }
-    }
-#endif
-    for (; i + 1 < n; ++i)
-        for (const auto& [a, b] : pairs.list)
-            if (data[i] == a && data[i + 1] == b) {
-                hit(i);
-                break;
-            }
-}
 
 // Magic numbers in the block's bytes `data` (read from `base`): the files
 // they begin that start in [base, end).
 void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, std::vector<Candidate>& out) {
     static const Pairs pairs;
     const auto hints = Hints();
-    FindPairs(data, n, pairs, [&](size_t at) {
+    FindPairs(data, n, pairs.list, [&](size_t at) {
         const std::string_view here(reinterpret_cast<const char*>(data) + at, n - at);
         for (size_t i = 0; i < hints.size(); ++i)
             for (std::string_view magic : hints[i].magic) {
