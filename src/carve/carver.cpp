@@ -129,15 +129,16 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     const int64_t room = ledger.Room(h, at, whole);
     if (room <= 0) return std::nullopt;
     auto window = BinaryFile::Window(blob.Fd(), at, room, held);
-    if (hint.evidence) {
+    if (hint.evidence || hint.start) {
         Sample sample(*window, held);
         // A magic number whose fields are out of range is what random bytes give.
-        const auto seen = hint.evidence(sample);
-        if (!seen || seen->confidence < Confidence::High || (hint.start && !hint.start(sample))) return std::nullopt;
+        const auto seen = hint.evidence ? hint.evidence(sample) : std::nullopt;
+        if (hint.evidence && (!seen || seen->confidence < Confidence::High)) return std::nullopt;
+        if (hint.start && !hint.start(sample)) return std::nullopt;
     }
     BinaryFile::Cost cost;
     window->ReportCostTo(&cost);
-    const auto walked = check::CheckPath(blob.Path(), row->check, nullptr, std::move(window));
+    const auto walked = check::WalkToTheEnd(blob.Path(), row->check, std::move(window));
     ledger.Walked(h, at, cost);
     if (!walked) return std::nullopt;
     const bool ranOff = Has(*walked, [](const check::Finding& f) { return f.id == check::Id::Truncated; });
@@ -169,8 +170,9 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
     claim.part = hint.part && hint.part(sample.Head());
     // What it is said to hold unless it is cut: its walk over its own bytes,
-    // while they are still in memory.
-    if (size == room) {
+    // while they are still in memory. The first walk was that one when it
+    // had these bytes and no more, and did not end before them.
+    if (size == room && walked->WalkEnd().value_or(size) >= size) {
         claim.findings = std::make_unique<check::Findings>(std::move(*walked));
         return claim;
     }

@@ -20,6 +20,14 @@ using namespace evidence;
 
 bool PcxHeader(const ByteView& h) { return h.U8(0) == 10; }
 
+// A fit that holds over the bytes from the candidate on as well as over the
+// file alone: its first lines agree with its header. Tried before the walk,
+// which over chance bytes may run on for the whole of a maximal file.
+template <Check fit>
+bool FitsAhead(Sample& s) {
+    return fit(s).has_value();
+}
+
 // Magic numbers first, in the order recognition weighs them; then the
 // formats looked for at sector boundaries.
 constexpr std::array kHints = {
@@ -42,7 +50,7 @@ constexpr std::array kHints = {
     Hint{"Targa", {}, 0, TargaHeader},
     Hint{"GEM IMG", {}, 0, GemImgHeader},
     Hint{"PC Paint PIC", {}, 0, PcPaintPicHeader},
-    Hint{"CUT", {}, 0, CutHeader},
+    Hint{"CUT", {}, 0, CutHeader, nullptr, FitsAhead<Cut>},
     Hint{"ART", {}, 0, ArtHeader},
     Hint{"HRZ", {}, 0, HrzHeader},
 };

@@ -25,8 +25,9 @@ struct Hint {
     // The evidence that must hold for the bytes from the candidate on
     // (a magic number's own check); null where the header test is all.
     Check evidence = nullptr;
-    // What the file's start holds beyond its magic, which random bytes
-    // rarely do: for short magic numbers met by chance.
+    // What the file's start holds beyond its magic or header test, which
+    // random bytes rarely do: for short magic numbers met by chance, and
+    // for headers whose walk over chance bytes runs long.
     bool (*start)(Sample&) = nullptr;
     // Other files may legitimately lie inside it (a JPEG thumbnail in an
     // Exif segment, a JPEG in a TIFF strip).

@@ -136,7 +136,6 @@ int Carve(const CarveOptions& opt, std::ostream& out, std::ostream& err) {
                 WriteJson(out, path, f, opt.check);
             else
                 WritePlain(out, path, f, opt.check);
-            out.flush();
             counts.Add(f);
             if (!extractor) return;
             const std::string name = ExtractedName(path, f.claim.offset, f.claim.walkedAs->key);
@@ -154,12 +153,16 @@ int Carve(const CarveOptions& opt, std::ostream& out, std::ostream& err) {
                     break;
             }
         };
+        // The scan settles its files a stretch at a time: their lines go out
+        // together, each batch before the progress line is drawn again.
         const auto tick = [&](int64_t done) {
+            out.flush();
             progress.SetDone(static_cast<uint64_t>(done));
             progress.Tick();
         };
         progress.Tick();
         carve::Scan(*blob, options, opt.jobs, emit, tick);
+        out.flush();
         progress.Finish();
         if (stopped) break;
     }

@@ -112,11 +112,15 @@ void BinaryFile::MapSkip(int64_t pos, RegionName name) {
 void BinaryFile::Jump(int64_t pos) {
     // Below 1 lies nowhere: reads there yield 0, as past the end.
     if (pos < 1) return Move(length_ + 1);
-    // A jump elsewhere starts a new run of reads: read small again until the
-    // reads show they go on (directories that point all over the file).
+    // A short skip on past the buffer (the literal bytes of a run) goes on
+    // reading as before; a jump elsewhere starts a new run of reads: read
+    // small again until the reads show they go on (directories that point
+    // all over the file).
+    const int64_t bufferEnd = bufPos_ + (end_ - buf_);
+    const bool onward = pos > bufferEnd && pos - bufferEnd < static_cast<int64_t>(fillSize_);
     bufPos_ = pos;
     cur_ = end_ = buf_;
-    fillSize_ = kFirstFill;
+    if (!onward) fillSize_ = kFirstFill;
 }
 
 bool BinaryFile::Fill() {

@@ -135,7 +135,7 @@ bool CheckState::Inside(std::string_view what, int64_t offset, int64_t size, con
 void CheckState::EndsAt(int64_t end, int64_t block) {
     found.NoteWalkEnd(end);
     const int64_t length = Length();
-    if (end < 0 || end >= length) return;
+    if (end < 0 || end >= length || found.OnlyToTheEndWanted()) return;
     BinaryFile& f = File();
     f.Seek(end + 1);
     const int64_t zeros = f.SkipWhile(0);
@@ -163,8 +163,10 @@ void CheckState::EndsAt(int64_t end, int64_t block) {
     Add(Id::TrailingData, std::move(message), rest);
 }
 
-std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
-                                  std::unique_ptr<BinaryFile> listed, const std::atomic<bool>* stop) {
+namespace {
+
+std::optional<Findings> Walk(const std::string& path, CheckProc proc, ByteMap* map, std::unique_ptr<BinaryFile> listed,
+                             const std::atomic<bool>* stop, Findings found) {
     NoOutput quiet;
     ReaderState s(quiet);
     s.Files.StopWhen(stop);
@@ -173,12 +175,24 @@ std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteM
     if (map) map->BeginCheck();
     if (listed) s.Files.Offer(path, std::move(listed));
     if (!OpenFilePath(s)) return std::nullopt;
-    Findings found;
     CheckState c{s, found};
     proc(c);
     s.Files.CloseAll();
     found.Finish();
     return found;
+}
+
+}  // namespace
+
+std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
+                                  std::unique_ptr<BinaryFile> listed, const std::atomic<bool>* stop) {
+    return Walk(path, proc, map, std::move(listed), stop, {});
+}
+
+std::optional<Findings> WalkToTheEnd(const std::string& path, CheckProc proc, std::unique_ptr<BinaryFile> window) {
+    Findings found;
+    found.OnlyToTheEnd();
+    return Walk(path, proc, nullptr, std::move(window), nullptr, std::move(found));
 }
 
 std::string Thousands(int64_t n) {

@@ -115,6 +115,10 @@ public:
     // never got that far (it ran off the end, or stopped at a fault).
     std::optional<int64_t> WalkEnd() const { return walkEnd_; }
     void NoteWalkEnd(int64_t end) { walkEnd_ = end; }
+    // Only where the walk ends is wanted, not what follows that end: a
+    // carver's first walk over a window that runs on past the file.
+    void OnlyToTheEnd() { onlyToTheEnd_ = true; }
+    bool OnlyToTheEndWanted() const { return onlyToTheEnd_; }
 
 private:
     struct Left {
@@ -124,6 +128,7 @@ private:
     };
     std::vector<Finding> list_;
     std::optional<int64_t> walkEnd_;
+    bool onlyToTheEnd_ = false;
     std::array<size_t, kIds.size()> kept_{};
     std::array<Left, kIds.size()> left_{};
 };
@@ -198,6 +203,9 @@ using CheckProc = void (*)(CheckState&);
 std::optional<Findings> CheckPath(const std::string& path, CheckProc proc, ByteMap* map,
                                   std::unique_ptr<BinaryFile> listed = nullptr,
                                   const std::atomic<bool>* stop = nullptr);
+// The same walk over `window`, for where it ends and the faults it meets on
+// the way: the bytes after that end are not looked at.
+std::optional<Findings> WalkToTheEnd(const std::string& path, CheckProc proc, std::unique_ptr<BinaryFile> window);
 
 // Words for messages: "4,096", "4,096 bytes", "1 byte", "0x1F00".
 std::string Thousands(int64_t n);

@@ -34,8 +34,10 @@ PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t ro
         }
         at += 1 + data;
         filled += count;
-        walk.rows += filled / rowBytes;
-        filled %= rowBytes;
+        if (filled >= rowBytes) {  // a division only where a row ends
+            walk.rows += filled / rowBytes;
+            filled %= rowBytes;
+        }
         walk.end = at;
     }
     if (walk.rows > rows) walk.rows = rows;

@@ -47,7 +47,8 @@ void FileTable::Offer(std::string path, std::unique_ptr<BinaryFile> file) {
 }
 
 void FileTable::CloseAll() {
-    for (int16_t num = 1; num <= kMaxFiles; ++num) Release(num);
+    for (int16_t num = 1; num <= kMaxFiles; ++num)
+        if (files_[num - 1]) Release(num);
     offered_.reset();
 }
 

@@ -40,7 +40,7 @@ private:
     BinaryFile* file_ = nullptr;
     std::span<const uint8_t> memory_;
     int64_t size_ = 0;
-    std::array<uint8_t, kHeadBytes> headBytes_{};
+    std::array<uint8_t, kHeadBytes> headBytes_;  // filled only as far as the head reaches
     ByteView head_;
     std::vector<uint8_t> look_;
 };

@@ -40,11 +40,13 @@ void HrzCheck(check::CheckState& c) {
         const auto n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), present - off));
         f.Read(chunk.data(), n);
         if (AllSixBit(chunk.data(), n)) continue;
-        for (size_t i = 0; i < n; ++i) {
-            if (chunk[i] <= hrz::kLargestSample) continue;
-            if (above++ == 0) first = off + static_cast<int64_t>(i);
-            largest = std::max(largest, chunk[i]);
-        }
+        const uint8_t* bytes = chunk.data();
+        if (above == 0)
+            first = off + (std::find_if(bytes, bytes + n, [](uint8_t b) { return b > hrz::kLargestSample; }) - bytes);
+        // Counted without a branch a byte: any bytes may stand here (a chance
+        // header in a blob), and this loop runs as fast as the copy.
+        for (size_t i = 0; i < n; ++i) above += bytes[i] > hrz::kLargestSample;
+        largest = std::max(largest, *std::max_element(bytes, bytes + n));
     }
     if (above > 0)
         c.Add(check::Id::BadValue,

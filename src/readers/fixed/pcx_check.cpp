@@ -49,17 +49,20 @@ struct PcxRuns {
 PcxRuns WalkRuns(BinaryFile& f, int64_t total, int64_t lineBytes) {
     PcxRuns r;
     f.Seek(kHeaderSize + 1);
+    int64_t inLine = 0;  // r.made % lineBytes, kept without a division a run
     while (r.made < total && !f.AtEnd()) {  // ends with the picture or the file
         const uint8_t b = f.GetByte();
         if (b < kPcxRunMark) {
             ++r.made;
+            if (++inLine == lineBytes) inLine = 0;
             continue;
         }
         const int64_t count = b & 0x3F;
-        if (count > 0 && r.made % lineBytes + count > lineBytes && r.crossing++ == 0)
-            r.firstCrossing = f.Offset() - 1;
+        if (count > 0 && inLine + count > lineBytes && r.crossing++ == 0) r.firstCrossing = f.Offset() - 1;
         f.GetByte();
         r.made += count;
+        inLine += count;
+        if (inLine >= lineBytes) inLine %= lineBytes;
     }
     r.cut = r.made < total || f.Eof();
     r.end = std::min(f.Offset(), f.Length());
