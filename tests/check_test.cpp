@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // The part every format's check shares: findings and their bound, the
 // verdict, and the words for missing and trailing bytes.
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "shell/check.h"
+#include "shell/info_command.h"
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -115,6 +120,54 @@ TEST(Check, WhatFollowsThePictureIsTrailingDataOrPadding) {
         std::string message;
         EXPECT_EQ(Described(picture + c.tail, endsAtFourInBlocksOfEight, &message), c.found) << c.message;
         EXPECT_EQ(message, c.message);
+    }
+}
+
+
+// A carver walks a file first over the blob's bytes from its start, to find
+// where it ends, then over its own bytes alone, passing over the runs the
+// first walk noted. What the second walk says must be what the check of the
+// file alone says, and it must not read the noted runs again.
+TEST(Check, AWalkPassingOverNotedRunsFindsWhatTheFileAloneGives) {
+    struct Case {
+        const char* fixture;
+        const char* key;
+    };
+    for (const Case& k : {Case{"pcx/gm-40000x2-1bit.pcx", "pcx"}, Case{"pcx/magick-7x5-8.pcx", "pcx"},
+                          Case{"iff/netpbm-7x5-8col.lbm", "lbm"}, Case{"mac/netpbm-data-fork-only-32x16.mac", "mac"}}) {
+        SCOPED_TRACE(k.fixture);
+        std::ifstream in(std::string(QUORVANE_FIXTURES) + "/" + k.fixture, std::ios::binary);
+        const std::string file{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(file.empty());
+        const ExtensionRow* row = FindReader(k.key);
+        ASSERT_TRUE(row && row->check);
+        test::TempDir dir;
+        const std::string alone = dir.Write("alone", file).string();
+        // Run marks and zeros after it: what the first walk must not count.
+        const std::string blob = dir.Write("blob", file + std::string(4096, '\xC3') + std::string(4096, '\0')).string();
+        const int fd = ::open(blob.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const auto size = static_cast<int64_t>(file.size());
+        auto notes = std::make_shared<WalkNotes>();
+        auto first = BinaryFile::Window(fd, 0, size + 8192);
+        first->ShareNotes(notes);
+        const auto walked = check::WalkToTheEnd(blob, row->check, std::move(first));
+        ASSERT_TRUE(walked && walked->WalkEnd());
+        EXPECT_EQ(*walked->WalkEnd(), size);
+        ASSERT_FALSE(notes->empty());
+        auto own = BinaryFile::Window(fd, 0, size);
+        own->ShareNotes(notes);
+        BinaryFile::Cost cost;
+        own->ReportCostTo(&cost);
+        const auto second = check::CheckPath(blob, row->check, nullptr, std::move(own));
+        const auto expected = check::CheckPath(alone, row->check, nullptr);
+        ::close(fd);
+        ASSERT_TRUE(second && expected);
+        test::Checked got, want;
+        got.findings = second->All();
+        want.findings = expected->All();
+        EXPECT_EQ(got.Described(), want.Described());
+        EXPECT_LE(notes->front().end - notes->front().start + cost.read, size);
     }
 }
 

@@ -428,20 +428,32 @@ TEST(FileTable, TheFirstFileOfAKeptPathOutlivesItsCloseUntilTaken) {
     EXPECT_EQ(next.Get(1)->GetByte(), 'x');
 }
 
-TEST(BinaryFile, RemembersLongRunsWalkedWholeByWhereTheyBegin) {
+TEST(BinaryFile, RemembersWalksByWhereTheyBeganAndWhatTheyWereAsked) {
     TempDir dir;
     std::string reason;
     auto f = BinaryFile::Open(dir.Write("a", std::string(1 << 20, 'x')).string(), reason);
     ASSERT_TRUE(f);
-    f->NoteWalked(10, 10 + 100);  // short runs are read again rather than kept
-    f->NoteWalked(1000, 1000 + (1 << 18));
-    f->NoteWalked(2000, 2000 + (1 << 18));  // inside the last: a walk that went back
-    f->NoteWalked(300'000, 300'000 + (1 << 19));
-    EXPECT_EQ(f->WalkedEnd(10), std::nullopt);
-    EXPECT_EQ(f->WalkedEnd(1000), 1000 + (1 << 18));
-    EXPECT_EQ(f->WalkedEnd(1001), std::nullopt);
-    EXPECT_EQ(f->WalkedEnd(2000), std::nullopt);
-    EXPECT_EQ(f->WalkedEnd(300'000), 300'000 + (1 << 19));
+    f->Note({1000, {}, 1000 + (1 << 18)});
+    f->Note({2000, {}, 2000 + (1 << 18)});  // inside the last: a walk that went back
+    f->Note({300'000, {7, 9}, 300'000 + 100, {1, 2, 3}});
+    f->Note({(1 << 20) - 10, {}, (1 << 20) + 10});  // past the end of this file
+    ASSERT_TRUE(f->NoteFrom(1000));
+    EXPECT_EQ(f->NoteFrom(1000)->end, 1000 + (1 << 18));
+    EXPECT_EQ(f->NoteFrom(1001), nullptr);
+    EXPECT_EQ(f->NoteFrom(2000), nullptr);
+    EXPECT_EQ(f->NoteFrom(300'000), nullptr);  // asked otherwise
+    ASSERT_TRUE(f->NoteFrom(300'000, {7, 9}));
+    EXPECT_EQ(f->NoteFrom(300'000, {7, 9})->found, (std::array<int64_t, 3>{1, 2, 3}));
+    EXPECT_EQ(f->NoteFrom((1 << 20) - 10), nullptr);
+    // Windows over the same bytes share what either noted.
+    auto notes = std::make_shared<WalkNotes>();
+    auto g = BinaryFile::Open(dir.Write("b", std::string(100, 'x')).string(), reason);
+    auto h = BinaryFile::Open(dir.path() / "b", reason);
+    g->ShareNotes(notes);
+    h->ShareNotes(notes);
+    g->Note({5, {}, 50});
+    ASSERT_TRUE(h->NoteFrom(5));
+    EXPECT_EQ(h->NoteFrom(5)->end, 50);
 }
 
 TEST(OpenFilePath, RefusesWhatIsNotARegularFileWithOneWarning) {

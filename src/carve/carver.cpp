@@ -138,6 +138,9 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     }
     BinaryFile::Cost cost;
     window->ReportCostTo(&cost);
+    // The walk of the file's own bytes passes over what this one found whole.
+    auto notes = std::make_shared<WalkNotes>();
+    window->ShareNotes(notes);
     const auto walked = check::WalkToTheEnd(blob.Path(), row->check, std::move(window));
     ledger.Walked(h, at, cost);
     if (!walked) return std::nullopt;
@@ -155,6 +158,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     if (size <= 0 || (room < whole && (ranOff || size == room))) return std::nullopt;
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
+    exact->ShareNotes(std::move(notes));
     Sample sample(*exact, held);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts.

@@ -181,19 +181,20 @@ void BinaryFile::Read(uint8_t* out, size_t n) {
     }
 }
 
-void BinaryFile::NoteWalked(int64_t start, int64_t end) {
-    // Walks go forward, so the list stays sorted; at most one entry per
-    // kMaxFill bytes of the file.
-    if (end - start < static_cast<int64_t>(kMaxFill)) return;
-    if (!walked_.empty() && start < walked_.back().End()) return;
-    walked_.push_back({start, end - start});
+void BinaryFile::Note(const WalkNote& note) {
+    if (!notes_) notes_ = std::make_shared<WalkNotes>();
+    // Walks go forward, so the list stays sorted; a walk again over noted
+    // bytes adds nothing.
+    if (!notes_->empty() && note.start < notes_->back().end) return;
+    notes_->push_back(note);
 }
 
-std::optional<int64_t> BinaryFile::WalkedEnd(int64_t start) const {
-    auto it = std::lower_bound(walked_.begin(), walked_.end(), start,
-                               [](const Span& s, int64_t at) { return s.offset < at; });
-    if (it == walked_.end() || it->offset != start) return std::nullopt;
-    return it->End();
+const WalkNote* BinaryFile::NoteFrom(int64_t start, std::array<int64_t, 2> asked) const {
+    if (!notes_) return nullptr;
+    auto it = std::lower_bound(notes_->begin(), notes_->end(), start,
+                               [](const WalkNote& n, int64_t at) { return n.start < at; });
+    if (it == notes_->end() || it->start != start || it->asked != asked || it->end > length_) return nullptr;
+    return &*it;
 }
 
 template <class Find>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,19 @@
 #include "shell/page_buffer.h"
 
 namespace quorvane {
+
+// What a walk over a run of the file's bytes found (a chain of GIF
+// sub-blocks, run-length rows), kept so that a later walk from the same start
+// asked the same passes over those bytes by their end instead of reading
+// every one again: the check after the listing, or a carver's walk of a
+// file's own bytes after its walk over the blob found where it ends.
+struct WalkNote {
+    int64_t start = 0;               // where the walk began
+    std::array<int64_t, 2> asked{};  // what it was asked for (rows, a row's bytes)
+    int64_t end = 0;                 // just past the last byte it read
+    std::array<int64_t, 3> found{};  // what it found on the way
+};
+using WalkNotes = std::vector<WalkNote>;
 
 class BinaryFile {
 public:
@@ -84,13 +98,15 @@ public:
         if (map_) map_->EndWalk(Pos() - 1, name);
     }
 
-    // A walk that found a long self-delimiting run of blocks whole (a GIF's
-    // chain of sub-blocks) notes where it began and ended; a later walk of
-    // this open file from the same start (the check after the listing) then
-    // passes over it by that end instead of reading every byte again. Short
-    // runs are not kept: reading them again costs less than keeping them.
-    void NoteWalked(int64_t start, int64_t end);
-    std::optional<int64_t> WalkedEnd(int64_t start) const;
+    // Keeps a walk's note. Only a walk that ended by what it was asked, not
+    // at the end of the file, is noted: its findings then hold for any file
+    // that has its bytes. Notes come in the order of their starts.
+    void Note(const WalkNote& note);
+    // The note of a walk from `start` asked `asked`, when this file holds
+    // all of its bytes.
+    const WalkNote* NoteFrom(int64_t start, std::array<int64_t, 2> asked = {}) const;
+    // Keeps its notes in `notes`, shared with other windows over the same bytes.
+    void ShareNotes(std::shared_ptr<WalkNotes> notes) { notes_ = std::move(notes); }
 
     // Once `stop` turns true, the file ends where the next refill of the
     // buffer would begin, so every walk ends soon: a check nobody waits for
@@ -155,7 +171,7 @@ private:
     const std::atomic<bool>* stop_ = nullptr;
     ByteMap* map_ = nullptr;
     int64_t runStart_ = 1;  // where the reads since the last boundary began
-    std::vector<Span> walked_;  // by their starts, each at least a full buffer long
+    std::shared_ptr<WalkNotes> notes_;  // by their starts; made at the first note
     int64_t movedTo_ = 1;       // the position the last move left
     int64_t reach_ = 1;         // the furthest position reads reached
     int64_t read_ = 0;          // the bytes read and scanned

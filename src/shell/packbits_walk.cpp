@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "shell/packbits_walk.h"
 
+#include <tuple>
+
 namespace quorvane::check {
 
 PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t rows, int64_t rowBytes) {
     PackBitsRows walk;
     walk.end = from;
     if (rows <= 0 || rowBytes <= 0) return walk;
+    // Rows this file already walked whole are passed over by their note.
+    if (const WalkNote* note = f.NoteFrom(from, {rows, rowBytes}); note && note->end <= limit) {
+        f.SkipTo(note->end + 1);
+        walk.end = note->end;
+        std::tie(walk.rows, walk.crossings, walk.firstCrossing) =
+            std::tuple(note->found[0], note->found[1], note->found[2]);
+        return walk;
+    }
     f.Seek(from + 1);
     int64_t at = from;
     int64_t filled = 0;  // bytes of the current row
@@ -41,6 +51,8 @@ PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t ro
         walk.end = at;
     }
     if (walk.rows > rows) walk.rows = rows;
+    // Ended by its rows, not at `limit`: what it found holds whatever the limit.
+    if (walk.rows == rows) f.Note({from, {rows, rowBytes}, walk.end, {walk.rows, walk.crossings, walk.firstCrossing}});
     return walk;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "readers/fixed/pcx_layout.h"
 #include "readers/readers.h"
@@ -46,8 +47,15 @@ struct PcxRuns {
     bool cut = false;
 };
 
+// Runs this file already walked whole are passed over by their note.
 PcxRuns WalkRuns(BinaryFile& f, int64_t total, int64_t lineBytes) {
     PcxRuns r;
+    if (const WalkNote* note = f.NoteFrom(kHeaderSize, {total, lineBytes})) {
+        f.SkipTo(note->end + 1);
+        r.end = note->end;
+        std::tie(r.made, r.crossing, r.firstCrossing) = std::tuple(note->found[0], note->found[1], note->found[2]);
+        return r;
+    }
     f.Seek(kHeaderSize + 1);
     int64_t inLine = 0;  // r.made % lineBytes, kept without a division a run
     while (r.made < total && !f.AtEnd()) {  // ends with the picture or the file
@@ -66,6 +74,7 @@ PcxRuns WalkRuns(BinaryFile& f, int64_t total, int64_t lineBytes) {
     }
     r.cut = r.made < total || f.Eof();
     r.end = std::min(f.Offset(), f.Length());
+    if (!r.cut) f.Note({kHeaderSize, {total, lineBytes}, r.end, {r.made, r.crossing, r.firstCrossing}});
     return r;
 }
 

@@ -19,13 +19,15 @@ struct SubBlockChain {
 // Walks the chain from the position, its data bytes passed over by their
 // sizes under `name`. When the file ends first (at a size byte, or inside a
 // sub-block's data) the chain is not whole, and `lastAt` and `lastSize` say
-// which sub-block the end cut. A chain this open file already walked whole is
-// passed over by its end, not read again.
+// which sub-block the end cut. A long chain this open file already walked
+// whole is passed over by its end, not read again; a short one is read again,
+// which costs less than keeping it.
 inline SubBlockChain WalkSubBlocks(BinaryFile& f, RegionName name = {}) {
+    constexpr int64_t kWorthNoting = 256 * 1024;
     SubBlockChain chain{f.Offset()};
-    if (const auto end = f.WalkedEnd(chain.start)) {
-        f.SkipTo(*end + 1);
-        chain.lastAt = *end - 1;
+    if (const WalkNote* note = f.NoteFrom(chain.start)) {
+        f.SkipTo(note->end + 1);
+        chain.lastAt = note->end - 1;
         chain.whole = true;
         return chain;
     }
@@ -38,7 +40,7 @@ inline SubBlockChain WalkSubBlocks(BinaryFile& f, RegionName name = {}) {
         if (f.Offset() > f.Length()) return chain;
     }
     chain.whole = true;
-    f.NoteWalked(chain.start, f.Offset());
+    if (f.Offset() - chain.start >= kWorthNoting) f.Note({chain.start, {}, f.Offset()});
     return chain;
 }
 
