@@ -398,6 +398,26 @@ TEST(Carve, AFileWithoutAMagicNumberRightAfterAFileOfAnotherKindIsFoundExactly) 
     }
 }
 
+// Too long for recognition to walk its packets (it says only that the size
+// lies within run-length bounds), its check's walk finds them filling the
+// picture exactly: as a card's photo, it is found.
+TEST(Carve, ALongRunLengthTargaIsFoundByItsWalk) {
+    std::vector<uint8_t> tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 200, 0, 24, 0};
+    std::mt19937 random(3);
+    for (int row = 0; row < 200; ++row)
+        for (const int pixels : {128, 72}) {  // raw packets, each within its row
+            tga.push_back(static_cast<uint8_t>(pixels - 1));
+            for (int i = 0; i < pixels * 3; ++i) tga.push_back(static_cast<uint8_t>(random()));
+        }
+    ASSERT_GT(tga.size(), size_t{64 * 1024});
+    Blob blob;
+    blob.Noise(1000);
+    blob.AlignWithZeros(512);
+    const int64_t at = blob.Put(tga);
+    blob.Noise(5000);
+    ExpectFound(Carve({blob.Write("long-targa.img")}), {{at, static_cast<int64_t>(tga.size()), "Targa", "sound"}});
+}
+
 TEST(Carve, RandomBytesZerosAndTextHoldNothing) {
     for (const char* kind : {"random", "zeros", "text"}) {
         SCOPED_TRACE(kind);

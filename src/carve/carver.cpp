@@ -57,6 +57,7 @@ const Format* FormatNamed(std::string_view name) {
 }
 
 bool Has(const check::Findings& found, auto&& test) { return std::ranges::any_of(found.All(), test); }
+bool IsError(const check::Finding& f) { return f.severity == check::Severity::Error; }
 
 // An error that only says the walk wanted bytes past the end it was given.
 bool WantsMore(const check::Finding& f) {
@@ -161,9 +162,11 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     exact->ShareNotes(std::move(notes));
     Sample sample(*exact, held);
     Recognition known = Recognise(sample);
-    // Without a magic number only agreement of header and size or data counts.
-    if (known.format != format || (!hint.evidence && known.finding.confidence < Confidence::Medium))
-        return std::nullopt;
+    // Without a magic number only agreement of header and size or data counts:
+    // the evidence's, or the walk's where it confirms what the evidence could
+    // not look at.
+    const bool weak = !hint.evidence && known.finding.confidence < Confidence::Medium;
+    if (known.format != format || (weak && !hint.walkConfirms)) return std::nullopt;
     Claim claim;
     claim.offset = at;
     claim.size = size;
@@ -171,20 +174,21 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     claim.walkedAs = walkedAs;
     claim.hint = &hint;
     claim.evidence = std::move(known.finding);
-    claim.walkBroken = Has(*walked, [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+    claim.walkBroken = Has(*walked, IsError);
     claim.part = hint.part && hint.part(sample.Head());
     // What it is said to hold unless it is cut: its walk over its own bytes,
     // while they are still in memory. The first walk was that one when it
     // had these bytes and no more, and did not end before them.
     if (size == room && walked->WalkEnd().value_or(size) >= size) {
         claim.findings = std::make_unique<check::Findings>(std::move(*walked));
-        return claim;
+    } else {
+        BinaryFile::Cost again;
+        exact->ReportCostTo(&again);
+        auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact));
+        ledger.Again(again);
+        if (own) claim.findings = std::make_unique<check::Findings>(std::move(*own));
     }
-    BinaryFile::Cost again;
-    exact->ReportCostTo(&again);
-    auto own = check::CheckPath(blob.Path(), row->check, nullptr, std::move(exact));
-    ledger.Again(again);
-    if (own) claim.findings = std::make_unique<check::Findings>(std::move(*own));
+    if (weak && (!claim.findings || Has(*claim.findings, IsError))) return std::nullopt;
     return claim;
 }
 

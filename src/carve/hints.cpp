@@ -47,7 +47,7 @@ constexpr std::array kHints = {
     Hint{"Windows metafile", {}, 0, PlainWmfHeader},
     Hint{"MacPaint", {}, 0, RawMacPaintHeader},
     Hint{"BMP", {}, 0, HeaderlessDibHeader},
-    Hint{"Targa", {}, 0, TargaHeader},
+    Hint{"Targa", {}, 0, TargaHeader, nullptr, nullptr, false, {}, nullptr, true},
     Hint{"GEM IMG", {}, 0, GemImgHeader},
     Hint{"PC Paint PIC", {}, 0, PcPaintPicHeader},
     Hint{"CUT", {}, 0, CutHeader, nullptr, FitsAhead<Cut>},

@@ -38,6 +38,11 @@ struct Hint {
     // A stream that cannot stand alone, found inside a container: it never
     // marks where a file before it was cut.
     bool (*part)(const ByteView&) = nullptr;
+    // Its check's walk tests over the whole file what its evidence tests only
+    // over the bytes it looks at (run-length packets that fill the picture
+    // exactly): a file too long for the evidence counts when that walk over
+    // its own bytes finds no error.
+    bool walkConfirms = false;
 };
 
 std::span<const Hint> Hints();
