@@ -24,7 +24,7 @@ namespace {
 
 // Blocks are read whole, with the head of a header past their end, so that a
 // candidate near the end of one is tested on the same bytes as any other.
-constexpr int64_t kBlock = int64_t{256} << 10;  // stays in the cache between the read and the scan
+constexpr int64_t kBlock = int64_t{1024} << 10;  // stays in the cache between the read and the scan
 constexpr int64_t kTail = Sample::kHeadBytes;
 
 struct FreeBuffer {
@@ -259,24 +259,23 @@ struct Candidate {
 
 // The first two bytes of every magic number: one pass over a block finds
 // where any of them stands.
-struct Pairs {
+PairScan MagicPairs() {
     std::vector<BytePair> list;
-    Pairs() {
-        for (const Hint& hint : Hints())
-            for (std::string_view magic : hint.magic)
-                if (magic.size() >= 2) {
-                    const BytePair pair{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])};
-                    if (std::ranges::find(list, pair) == list.end()) list.push_back(pair);
-                }
-    }
-};
+    for (const Hint& hint : Hints())
+        for (std::string_view magic : hint.magic)
+            if (magic.size() >= 2) {
+                const BytePair pair{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])};
+                if (std::ranges::find(list, pair) == list.end()) list.push_back(pair);
+            }
+    return PairScan(list);
+}
 
 // Magic numbers in the block's bytes `data` (read from `base`): the files
 // they begin that start in [base, end).
 void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, std::vector<Candidate>& out) {
-    static const Pairs pairs;
+    static const PairScan pairs = MagicPairs();
     const auto hints = Hints();
-    FindPairs(data, n, pairs.list, [&](size_t at) {
+    pairs.Find(data, n, [&](size_t at) {
         const std::string_view here(reinterpret_cast<const char*>(data) + at, n - at);
         for (size_t i = 0; i < hints.size(); ++i)
             for (std::string_view magic : hints[i].magic) {

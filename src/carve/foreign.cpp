@@ -73,7 +73,8 @@ void Foreign::Find(const uint8_t* data, size_t n, int64_t base, int64_t end) {
     // Files Covers has passed or will not reach again leave, so the list
     // holds only this block's and those running into it.
     std::erase_if(found_, [base](const Span& s) { return s.End() <= base; });
-    FindPairs(data, n, kPairs, [&](size_t i) {
+    static const PairScan pairs(kPairs);
+    pairs.Find(data, n, [&](size_t i) {
         const int64_t at = base + static_cast<int64_t>(i);
         if (at >= end || budget_ <= 0 || (!found_.empty() && at < found_.back().End()) || at < reach_) return;
         const std::string_view here(reinterpret_cast<const char*>(data) + i, n - i);

@@ -121,7 +121,8 @@ int64_t PdfEnd(ForeignBytes& b) {
     // bytes: a piece at a time.
     for (int64_t base = from; !done && base < b.Length(); base += static_cast<int64_t>(kPiece)) {
         const size_t got = b.Read(base, piece.data(), piece.size());
-        FindPairs(piece.data(), got, kMarks, [&](size_t i) {
+        static const PairScan marks(kMarks);
+        marks.Find(piece.data(), got, [&](size_t i) {
             const int64_t at = base + static_cast<int64_t>(i);
             if (done || i >= kPiece || at < from) return;  // one at the piece's end is the next piece's
             if (b.Holds(at, kStart)) {
