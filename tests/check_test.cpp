@@ -29,6 +29,11 @@ std::vector<std::string> Described(const std::string& bytes, check::CheckProc pr
     return c.Described();
 }
 
+std::string FixtureBytes(const std::string& name) {
+    std::ifstream in(std::string(QUORVANE_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST(Check, TheWorstFindingGivesTheVerdict) {
     check::Findings f;
     EXPECT_EQ(f.GetVerdict(), check::Verdict::Sound);
@@ -136,8 +141,7 @@ TEST(Check, AWalkPassingOverNotedRunsFindsWhatTheFileAloneGives) {
     for (const Case& k : {Case{"pcx/gm-40000x2-1bit.pcx", "pcx"}, Case{"pcx/magick-7x5-8.pcx", "pcx"},
                           Case{"iff/netpbm-7x5-8col.lbm", "lbm"}, Case{"mac/netpbm-data-fork-only-32x16.mac", "mac"}}) {
         SCOPED_TRACE(k.fixture);
-        std::ifstream in(std::string(QUORVANE_FIXTURES) + "/" + k.fixture, std::ios::binary);
-        const std::string file{std::istreambuf_iterator<char>(in), {}};
+        const std::string file = FixtureBytes(k.fixture);
         ASSERT_FALSE(file.empty());
         const ExtensionRow* row = FindReader(k.key);
         ASSERT_TRUE(row && row->check);
@@ -168,6 +172,46 @@ TEST(Check, AWalkPassingOverNotedRunsFindsWhatTheFileAloneGives) {
         want.findings = expected->All();
         EXPECT_EQ(got.Described(), want.Described());
         EXPECT_LE(notes->front().end - notes->front().start + cost.read, size);
+    }
+}
+
+// Walks read in place the bytes the buffer holds: wherever those end (a
+// run's count byte the last of them, its value the first of the next), the
+// check says what it says of the file read at once.
+// A PCX of 4 x 1 pixels whose last code is a run, then its VGA palette.
+std::string PcxEndingInARun() {
+    std::string h(128, '\0');
+    h[0] = 10, h[1] = 5, h[2] = 1, h[3] = 8;  // manufacturer, version, run-length, bits
+    h[8] = 3;                                 // the right edge: 4 pixels wide, 1 high
+    h[65] = 1, h[66] = 4, h[68] = 1;          // planes, bytes per line, palette type
+    return h + "\x01\x02\xC2\x05" + "\x0C" + std::string(768, '\x40');
+}
+
+TEST(Check, WhereTheBytesAtHandEndChangesNothing) {
+    for (const auto& [name, file] : {std::pair{"magick-7x5-8.pcx", FixtureBytes("pcx/magick-7x5-8.pcx")},
+                                     std::pair{"netpbm-7x5-24.pcx", FixtureBytes("pcx/netpbm-7x5-24.pcx")},
+                                     std::pair{"ending in a run", PcxEndingInARun()}}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(file.empty());
+        const ExtensionRow* row = FindReader("pcx");
+        test::TempDir dir;
+        const std::string path = dir.Write("a.pcx", file).string();
+        const auto whole = check::CheckPath(path, row->check, nullptr);
+        ASSERT_TRUE(whole);
+        test::Checked want;
+        want.findings = whole->All();
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const auto bytes = std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+        for (size_t held = 1; held <= file.size(); ++held) {
+            const auto found = check::CheckPath(path, row->check, nullptr,
+                                                BinaryFile::Window(fd, 0, std::ssize(file), bytes.first(held)));
+            ASSERT_TRUE(found);
+            test::Checked got;
+            got.findings = found->All();
+            EXPECT_EQ(got.Described(), want.Described()) << held << " bytes at hand";
+        }
+        ::close(fd);
     }
 }
 

@@ -2,6 +2,10 @@
 // The PCX check: each finding it gives, on tiny files built to show it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
+#include "support/child_process.h"
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -76,6 +80,51 @@ TEST(PcxCheck, MessagesSayTheNumbers) {
               "of 4 bytes");
     EXPECT_EQ(check({.lineBytes = 2, .data = test::Bytes({0xC2, 7, 0xC2, 9})}),
               "bytes per line 2 are too few for 4 pixels of 8 bits: 4 bytes needed");
+}
+
+// Long run-length data is counted 64 bytes at a time where the machine can:
+// what --check says must be what a byte at a time says, wherever the lines,
+// the runs across them, the picture's end and the file's end fall.
+TEST(PcxCheck, BlocksCountedAtOnceSayWhatCodesOneByOneSay) {
+    std::mt19937 random(5);
+    const auto stream = [&](int64_t total) {
+        std::string codes;
+        for (int64_t made = 0; made < total;) {  // ends when the picture is made
+            const unsigned kind = random() % 10;
+            if (kind < 6) {
+                codes += static_cast<char>(random() % 0xC0);
+                ++made;
+            } else {
+                const int64_t count = kind < 8 ? 1 : 1 + random() % 63;  // a high byte, or a run across lines now and then
+                codes += static_cast<char>(0xC0 + count);
+                codes += static_cast<char>(random());
+                made += count;
+            }
+        }
+        return codes;
+    };
+    test::TempDir dir;
+    Pcx pcx{.xMax = 999, .yMax = 59, .lineBytes = 1000};
+    pcx.data = stream(1000 * 60);
+    const std::string whole = pcx.Bytes();
+    std::vector<std::pair<std::string, std::string>> files = {{"whole", whole}};
+    for (const size_t cut : {size_t{128 + 5000}, size_t{128 + 20011}, whole.size() - 769 - 1})
+        files.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
+    // Its last code a run whose value is the file's last byte, and one
+    // without that value.
+    Pcx ending{.xMax = 299, .yMax = 0, .lineBytes = 300, .palette = ""};
+    ending.data = std::string(290, '\x11') + "\xCA\x22";
+    files.emplace_back("ending in a run", ending.Bytes());
+    files.emplace_back("ending in a count", ending.Bytes().substr(0, ending.Bytes().size() - 1));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Write(name + ".pcx", bytes).string();
+        const auto fast = test::RunInfo({"--check", "--offsets", path});
+        const auto slow =
+            test::RunInfo({"--check", "--offsets", path}, [] { setenv("QUORVANE_SCAN_LEVEL", "baseline", 1); });
+        EXPECT_EQ(fast.out, slow.out);
+        EXPECT_NE(fast.out.find("Verdict"), std::string::npos);
+    }
 }
 
 }  // namespace

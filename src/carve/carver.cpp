@@ -24,7 +24,7 @@ namespace {
 
 // Blocks are read whole, with the head of a header past their end, so that a
 // candidate near the end of one is tested on the same bytes as any other.
-constexpr int64_t kBlock = int64_t{1024} << 10;  // stays in the cache between the read and the scan
+constexpr int64_t kBlock = int64_t{256} << 10;  // stays in the cache between the read and the scan
 constexpr int64_t kTail = Sample::kHeadBytes;
 
 struct FreeBuffer {

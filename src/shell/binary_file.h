@@ -76,6 +76,15 @@ public:
     bool AtEnd() const { return Pos() > length_; }
 
     uint8_t GetByte() { return cur_ < end_ ? *cur_++ : SlowByte(); }
+    // The bytes from the position on that the buffer holds, refilled first
+    // when it holds none; empty at the end of the file. A loop over many
+    // small codes reads them in place, then moves on by Take: no call a byte.
+    std::span<const uint8_t> Ahead() {
+        if (cur_ == end_ && !Fill()) return {};
+        return {cur_, end_};
+    }
+    // Moves on by `n` of the bytes Ahead gave, as reading them would.
+    void Take(size_t n) { cur_ += n; }
     // Fills `out` with the next `n` bytes, 0 for those past the end.
     void Read(uint8_t* out, size_t n);
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <tuple>
 
 #include "readers/fixed/pcx_layout.h"
+#include "readers/fixed/pcx_runs.h"
 #include "readers/readers.h"
 #include "shell/format.h"
 #include "shell/record.h"
@@ -18,7 +18,6 @@ namespace {
 
 using namespace pcx;
 
-constexpr uint8_t kPcxRunMark = 0xC0;
 constexpr uint8_t kPcxPaletteMark = 0x0C;
 constexpr int64_t kPcxPaletteSize = 1 + 768;
 
@@ -36,47 +35,6 @@ std::string VersionList() {
 // The bits per pixel and planes that readers know: monochrome, CGA, EGA,
 // VGA and true colour.
 constexpr PcxLayout kPcxLayouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {4, 1}, {8, 1}, {8, 3}, {8, 4}};
-
-// What the run-length stream gave: where it ended, the bytes it made, and the
-// runs that pass the end of a line (the format encodes each line apart).
-struct PcxRuns {
-    int64_t end = 0;
-    int64_t made = 0;
-    int64_t crossing = 0;
-    int64_t firstCrossing = -1;
-    bool cut = false;
-};
-
-// Runs this file already walked whole are passed over by their note.
-PcxRuns WalkRuns(BinaryFile& f, int64_t total, int64_t lineBytes) {
-    PcxRuns r;
-    if (const WalkNote* note = f.NoteFrom(kHeaderSize, {total, lineBytes})) {
-        f.SkipTo(note->end + 1);
-        r.end = note->end;
-        std::tie(r.made, r.crossing, r.firstCrossing) = std::tuple(note->found[0], note->found[1], note->found[2]);
-        return r;
-    }
-    f.Seek(kHeaderSize + 1);
-    int64_t inLine = 0;  // r.made % lineBytes, kept without a division a run
-    while (r.made < total && !f.AtEnd()) {  // ends with the picture or the file
-        const uint8_t b = f.GetByte();
-        if (b < kPcxRunMark) {
-            ++r.made;
-            if (++inLine == lineBytes) inLine = 0;
-            continue;
-        }
-        const int64_t count = b & 0x3F;
-        if (count > 0 && inLine + count > lineBytes && r.crossing++ == 0) r.firstCrossing = f.Offset() - 1;
-        f.GetByte();
-        r.made += count;
-        inLine += count;
-        if (inLine >= lineBytes) inLine %= lineBytes;
-    }
-    r.cut = r.made < total || f.Eof();
-    r.end = std::min(f.Offset(), f.Length());
-    if (!r.cut) f.Note({kHeaderSize, {total, lineBytes}, r.end, {r.made, r.crossing, r.firstCrossing}});
-    return r;
-}
 
 // The byte at `offset`, or -1 past the end.
 int ByteAt(check::CheckState& c, int64_t offset) {
@@ -151,7 +109,7 @@ void PcxCheck(check::CheckState& c) {
         c.Claim({kHeaderSize, total}, "Pixel data");
         if (!c.Need("the pixel data of " + lines, kHeaderSize, total)) return;
     } else {
-        const PcxRuns runs = WalkRuns(c.File(), total, lineBytes);
+        const Runs runs = WalkRuns(c.File(), kHeaderSize, total, lineBytes);
         c.Claim({kHeaderSize, runs.end - kHeaderSize}, "Run-length pixel data");
         if (runs.cut) {
             c.Add(check::Id::Truncated,
