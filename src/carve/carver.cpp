@@ -257,10 +257,10 @@ struct Candidate {
     auto operator<=>(const Candidate&) const = default;
 };
 
-// The first two bytes of every magic number: one pass over a block finds
-// where any of them stands.
+// The first two bytes of every magic number, the pictures' and the foreign
+// files': one pass over a block finds where any of them stands.
 PairScan MagicPairs() {
-    std::vector<BytePair> list;
+    std::vector<BytePair> list(Foreign::Pairs().begin(), Foreign::Pairs().end());
     for (const Hint& hint : Hints())
         for (std::string_view magic : hint.magic)
             if (magic.size() >= 2) {
@@ -271,10 +271,12 @@ PairScan MagicPairs() {
 }
 
 // Magic numbers in the block's bytes `data` (read from `base`): the files
-// they begin that start in [base, end).
-void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, std::vector<Candidate>& out) {
+// they begin that start in [base, end), and the foreign files there.
+void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, Foreign& foreign,
+                     std::vector<Candidate>& out) {
     static const PairScan pairs = MagicPairs();
     const auto hints = Hints();
+    foreign.Begin(base);
     pairs.Find(data, n, [&](size_t at) {
         const std::string_view here(reinterpret_cast<const char*>(data) + at, n - at);
         for (size_t i = 0; i < hints.size(); ++i)
@@ -283,6 +285,7 @@ void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, s
                 if (!magic.empty() && here.starts_with(magic) && start >= base && start < end)
                     out.push_back({start, i});
             }
+        foreign.At(data, n, at, base, end);
     });
 }
 
@@ -361,9 +364,8 @@ Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& op
         const size_t n = ReadAt(blob.Fd(), buffer.get(), base, want);
         if (n < static_cast<size_t>(end - base)) break;  // the blob shrank or failed under us
         candidates.clear();
-        MagicCandidates(buffer.get(), n, base, end, candidates);
+        MagicCandidates(buffer.get(), n, base, end, foreign, candidates);
         SectorCandidates(buffer.get(), n, base, end, opt.sector, candidates);
-        foreign.Find(buffer.get(), n, base, end);
         std::sort(candidates.begin(), candidates.end());
         for (const Candidate& c : candidates) {
             if (c.offset < base || (!claims.empty() && !claims.back().startOnly && claims.back().offset == c.offset))

@@ -69,18 +69,26 @@ void Foreign::FindBefore(int64_t from) {
     }
 }
 
+std::span<const BytePair> Foreign::Pairs() { return kPairs; }
+
 void Foreign::Find(const uint8_t* data, size_t n, int64_t base, int64_t end) {
+    Begin(base);
+    static const PairScan pairs(kPairs);
+    pairs.Find(data, n, [&](size_t i) { At(data, n, i, base, end); });
+}
+
+void Foreign::Begin(int64_t base) {
     // Files Covers has passed or will not reach again leave, so the list
     // holds only this block's and those running into it.
     std::erase_if(found_, [base](const Span& s) { return s.End() <= base; });
-    static const PairScan pairs(kPairs);
-    pairs.Find(data, n, [&](size_t i) {
-        const int64_t at = base + static_cast<int64_t>(i);
-        if (at >= end || budget_ <= 0 || (!found_.empty() && at < found_.back().End()) || at < reach_) return;
-        const std::string_view here(reinterpret_cast<const char*>(data) + i, n - i);
-        for (size_t k = 0; k < kKinds.size(); ++k)  // ends after the last kind
-            if (here.starts_with(kKinds[k].magic)) Walk(k, at, {data + i, n - i});
-    });
+}
+
+void Foreign::At(const uint8_t* data, size_t n, size_t i, int64_t base, int64_t end) {
+    const int64_t at = base + static_cast<int64_t>(i);
+    if (at >= end || budget_ <= 0 || (!found_.empty() && at < found_.back().End()) || at < reach_) return;
+    const std::string_view here(reinterpret_cast<const char*>(data) + i, n - i);
+    for (size_t k = 0; k < kKinds.size(); ++k)  // ends after the last kind
+        if (here.starts_with(kKinds[k].magic)) Walk(k, at, {data + i, n - i});
 }
 
 void Foreign::Walk(size_t kind, int64_t at, std::span<const uint8_t> held) {

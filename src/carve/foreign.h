@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "carve/pair_scan.h"
 #include "shell/span.h"
 
 namespace quorvane::carve {
@@ -30,9 +31,15 @@ public:
     // finds them. The walks together read at most a few times the stretch,
     // whatever the bytes (the rest go unwalked).
     Foreign(int fd, int64_t blobLength, int64_t maxExtent, int64_t from, int64_t to);
+    // The first two bytes of each kind's magic number.
+    static std::span<const BytePair> Pairs();
     // Finds the foreign files that begin in [base, end) of the block `data`
     // (`n` bytes read from `base`, a magic number's length past `end`).
     void Find(const uint8_t* data, size_t n, int64_t base, int64_t end);
+    // The same, for a scan of the block that looks for other pairs too: the
+    // block begins, then each place `i` where one of Pairs() stands, rising.
+    void Begin(int64_t base);
+    void At(const uint8_t* data, size_t n, size_t i, int64_t base, int64_t end);
     // True when `offset` lies inside a foreign file found so far; asked in
     // rising order of offset, each time after the block holding it was found.
     bool Covers(int64_t offset);
