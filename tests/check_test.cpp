@@ -139,7 +139,8 @@ TEST(Check, AWalkPassingOverNotedRunsFindsWhatTheFileAloneGives) {
         const char* key;
     };
     for (const Case& k : {Case{"pcx/gm-40000x2-1bit.pcx", "pcx"}, Case{"pcx/magick-7x5-8.pcx", "pcx"},
-                          Case{"iff/netpbm-7x5-8col.lbm", "lbm"}, Case{"mac/netpbm-data-fork-only-32x16.mac", "mac"}}) {
+                          Case{"iff/netpbm-7x5-8col.lbm", "lbm"}, Case{"mac/netpbm-data-fork-only-32x16.mac", "mac"},
+                          Case{"hrz/magick-256x240.hrz", "hrz"}}) {
         SCOPED_TRACE(k.fixture);
         const std::string file = FixtureBytes(k.fixture);
         ASSERT_FALSE(file.empty());

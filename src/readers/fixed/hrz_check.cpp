@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 #include "readers/fixed/hrz_layout.h"
 #include "readers/readers.h"
@@ -36,7 +37,15 @@ void HrzCheck(check::CheckState& c) {
     int64_t above = 0, first = -1;
     uint8_t largest = 0;
     std::array<uint8_t, 16 * 1024> chunk;
-    for (int64_t off = 0; off < present; off += static_cast<int64_t>(chunk.size())) {  // to the picture's end
+    // Samples this file already looked at whole are passed over by their note.
+    const WalkNote* note = f.NoteFrom(0);
+    const bool noted = note && note->end == present;
+    if (noted) {
+        std::tie(above, first) = std::tuple(note->found[0], note->found[1]);
+        largest = static_cast<uint8_t>(note->found[2]);
+        f.SkipTo(present + 1);
+    }
+    for (int64_t off = noted ? present : 0; off < present; off += static_cast<int64_t>(chunk.size())) {  // to the picture's end
         const auto n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), present - off));
         f.Read(chunk.data(), n);
         if (AllSixBit(chunk.data(), n)) continue;
@@ -48,6 +57,7 @@ void HrzCheck(check::CheckState& c) {
         for (size_t i = 0; i < n; ++i) above += bytes[i] > hrz::kLargestSample;
         largest = std::max(largest, *std::max_element(bytes, bytes + n));
     }
+    if (!noted && present == hrz::kFileSize) f.Note({0, {}, present, {above, first, largest}});
     if (above > 0)
         c.Add(check::Id::BadValue,
               check::Thousands(above) + " samples are above 63, the largest six bits hold (the largest is " +
