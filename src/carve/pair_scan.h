@@ -47,15 +47,13 @@ public:
     template <class Hit>
     void Find(const uint8_t* data, size_t n, Hit hit, ScanLevel level = ChosenScanLevel()) const {
         size_t i = 0;
+        [[maybe_unused]] const bool few = pairs_.size() <= kMaxPairs;
 #if defined(__x86_64__)
         static const bool vbmi = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
-        const bool few = pairs_.size() <= kMaxPairs;
         if (level == ScanLevel::Avx512 && vbmi)
             i = FindByTables(data, n, hit);
         else if (level == ScanLevel::Avx512 && few && MachineHas(ScanLevel::Avx512))
             i = FindByCompares512(data, n, hit);
-#else
-        const bool few = pairs_.size() <= kMaxPairs;
 #endif
 #if defined(__SSE2__)
         if (level != ScanLevel::Baseline && few) i = FindByCompares128(data, n, i, hit);

@@ -78,8 +78,6 @@ Runs WalkRuns(BinaryFile& f, int64_t from, int64_t total, int64_t lineBytes) {
     }
 #if defined(__x86_64__)
     static const bool blocks = ChosenScanLevel() == ScanLevel::Avx512;
-#else
-    constexpr bool blocks = false;
 #endif
     f.Seek(from + 1);
     int64_t inLine = 0;     // r.made % lineBytes, kept without a division a run
