@@ -45,7 +45,7 @@ public:
     // Calls `hit` with each offset below `n - 1` where one of the pairs
     // begins, in rising order, by the fastest way `level` allows.
     template <class Hit>
-    void Find(const uint8_t* data, size_t n, Hit hit, ScanLevel level = ChosenScanLevel()) const {
+    void Find(const uint8_t* data, size_t n, Hit hit, [[maybe_unused]] ScanLevel level = ChosenScanLevel()) const {
         size_t i = 0;
         [[maybe_unused]] const bool few = pairs_.size() <= kMaxPairs;
 #if defined(__x86_64__)
