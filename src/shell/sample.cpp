@@ -29,10 +29,13 @@ ByteView Sample::Look(int64_t offset, size_t n) {
     if (offset < 0 || offset >= size_) return ByteView();
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
     if (!file_) return ByteView(memory_.subspan(static_cast<size_t>(offset), n));
-    look_.resize(n);
+    if (n > lookRoom_) {
+        look_ = std::make_unique_for_overwrite<uint8_t[]>(n);
+        lookRoom_ = n;
+    }
     file_->Seek(offset + 1);
-    file_->Read(look_.data(), n);
-    return ByteView(look_);
+    file_->Read(look_.get(), n);
+    return ByteView(std::span<const uint8_t>(look_.get(), n));
 }
 
 }  // namespace quorvane

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "shell/binary_file.h"
 #include "shell/byte_view.h"
@@ -42,7 +42,8 @@ private:
     int64_t size_ = 0;
     std::array<uint8_t, kHeadBytes> headBytes_;  // filled only as far as the head reaches
     ByteView head_;
-    std::vector<uint8_t> look_;
+    std::unique_ptr<uint8_t[]> look_;  // the last Look's bytes: each is read whole, so none is cleared first
+    size_t lookRoom_ = 0;
 };
 
 }  // namespace quorvane

@@ -2,9 +2,9 @@
 // HRZ: no header, 256 x 240 pixels of three six-bit samples each. The size is
 // the whole layout, so the check is the size and the range of the samples.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <tuple>
 
 #include "readers/fixed/hrz_layout.h"
@@ -36,7 +36,6 @@ void HrzCheck(check::CheckState& c) {
     f.Seek(1);
     int64_t above = 0, first = -1;
     uint8_t largest = 0;
-    std::array<uint8_t, 16 * 1024> chunk;
     // Samples this file already looked at whole are passed over by their note.
     const WalkNote* note = f.NoteFrom(0);
     const bool noted = note && note->end == present;
@@ -45,15 +44,21 @@ void HrzCheck(check::CheckState& c) {
         largest = static_cast<uint8_t>(note->found[2]);
         f.SkipTo(present + 1);
     }
-    for (int64_t off = noted ? present : 0; off < present; off += static_cast<int64_t>(chunk.size())) {  // to the picture's end
-        const auto n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), present - off));
-        f.Read(chunk.data(), n);
-        if (AllSixBit(chunk.data(), n)) continue;
-        const uint8_t* bytes = chunk.data();
+    // The bytes at hand a turn, looked at in place; ends at the picture's end
+    // (which lies in the file) or, should the file stop short, there.
+    for (int64_t off = noted ? present : 0; off < present;) {
+        const std::span<const uint8_t> at = f.Ahead();
+        if (at.empty()) break;
+        const auto n = static_cast<size_t>(std::min<int64_t>(std::ssize(at), present - off));
+        const uint8_t* bytes = at.data();
+        f.Take(n);
+        off += static_cast<int64_t>(n);
+        if (AllSixBit(bytes, n)) continue;
         if (above == 0)
-            first = off + (std::find_if(bytes, bytes + n, [](uint8_t b) { return b > hrz::kLargestSample; }) - bytes);
+            first = off - static_cast<int64_t>(n) +
+                    (std::find_if(bytes, bytes + n, [](uint8_t b) { return b > hrz::kLargestSample; }) - bytes);
         // Counted without a branch a byte: any bytes may stand here (a chance
-        // header in a blob), and this loop runs as fast as the copy.
+        // header in a blob), and this loop runs as fast as a read.
         for (size_t i = 0; i < n; ++i) above += bytes[i] > hrz::kLargestSample;
         largest = std::max(largest, *std::max_element(bytes, bytes + n));
     }
