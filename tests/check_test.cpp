@@ -189,14 +189,23 @@ std::string PcxEndingInARun() {
 }
 
 TEST(Check, WhereTheBytesAtHandEndChangesNothing) {
-    for (const auto& [name, file] : {std::pair{"magick-7x5-8.pcx", FixtureBytes("pcx/magick-7x5-8.pcx")},
-                                     std::pair{"netpbm-7x5-24.pcx", FixtureBytes("pcx/netpbm-7x5-24.pcx")},
-                                     std::pair{"ending in a run", PcxEndingInARun()}}) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* key;
+    };
+    for (const auto& [name, file, key] :
+         {Case{"magick-7x5-8.pcx", FixtureBytes("pcx/magick-7x5-8.pcx"), "pcx"},
+          Case{"netpbm-7x5-24.pcx", FixtureBytes("pcx/netpbm-7x5-24.pcx"), "pcx"},
+          Case{"ending in a run", PcxEndingInARun(), "pcx"},
+          Case{"netpbm-7x5-8col.lbm", FixtureBytes("iff/netpbm-7x5-8col.lbm"), "lbm"},
+          Case{"netpbm-7x5-24.iff", FixtureBytes("iff/netpbm-7x5-24.iff"), "iff"},
+          Case{"netpbm-data-fork-only-32x16.mac", FixtureBytes("mac/netpbm-data-fork-only-32x16.mac"), "mac"}}) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(file.empty());
-        const ExtensionRow* row = FindReader("pcx");
+        const ExtensionRow* row = FindReader(key);
         test::TempDir dir;
-        const std::string path = dir.Write("a.pcx", file).string();
+        const std::string path = dir.Write(std::string("a.") + key, file).string();
         const auto whole = check::CheckPath(path, row->check, nullptr);
         ASSERT_TRUE(whole);
         test::Checked want;

@@ -107,7 +107,13 @@ TEST(PcxCheck, BlocksCountedAtOnceSayWhatCodesOneByOneSay) {
     Pcx pcx{.xMax = 999, .yMax = 59, .lineBytes = 1000};
     pcx.data = stream(1000 * 60);
     const std::string whole = pcx.Bytes();
-    std::vector<std::pair<std::string, std::string>> files = {{"whole", whole}};
+    // Lines shorter than a block, and than a run.
+    Pcx narrow{.xMax = 11, .yMax = 999, .planes = 3, .lineBytes = 12};
+    narrow.data = stream(12 * 3 * 1000);
+    Pcx wider{.xMax = 99, .yMax = 199, .planes = 3, .lineBytes = 100};
+    wider.data = stream(100 * 3 * 200);
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"whole", whole}, {"narrow", narrow.Bytes()}, {"wider", wider.Bytes()}};
     for (const size_t cut : {size_t{128 + 5000}, size_t{128 + 20011}, whole.size() - 769 - 1})
         files.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
     // Its last code a run whose value is the file's last byte, and one

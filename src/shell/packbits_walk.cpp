@@ -1,9 +1,51 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "shell/packbits_walk.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace quorvane::check {
+
+namespace {
+
+// A run: the bytes it gives and those it reads after its control byte.
+struct Run {
+    int64_t count;
+    int64_t data;
+};
+Run RunOf(uint8_t controlByte) {
+    const auto control = static_cast<int8_t>(controlByte);
+    if (control >= 0) return {control + 1, control + 1};
+    if (control == -128) return {0, 0};
+    return {1 - control, 1};
+}
+
+// Where the walk stands: the offset of the next run and the bytes of the
+// current row.
+struct Rows {
+    PackBitsRows& walk;
+    int64_t rowBytes;
+    int64_t at;
+    int64_t filled = 0;
+
+    // Counts the run that begins at `at`.
+    void Add(Run run) {
+        if (filled + run.count > rowBytes && walk.crossings++ == 0) walk.firstCrossing = at;
+        at += 1 + run.data;
+        filled += run.count;
+        if (filled < rowBytes) return;
+        // Mostly one row ends: a division only where a run ends more.
+        if (filled < 2 * rowBytes) {
+            ++walk.rows;
+            filled -= rowBytes;
+        } else {
+            walk.rows += filled / rowBytes;
+            filled %= rowBytes;
+        }
+    }
+};
+
+}  // namespace
 
 PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t rows, int64_t rowBytes) {
     PackBitsRows walk;
@@ -18,38 +60,32 @@ PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t ro
         return walk;
     }
     f.Seek(from + 1);
-    int64_t at = from;
-    int64_t filled = 0;  // bytes of the current row
+    Rows state{walk, rowBytes, from};
     // Each run reads its control byte at least: `at` grows every turn.
-    while (walk.rows < rows && at < limit) {
-        const auto control = static_cast<int8_t>(f.GetByte());
-        int64_t count = 0;  // bytes the run gives
-        int64_t data = 0;   // bytes the run reads after its control byte
-        if (control >= 0) {
-            count = control + 1;
-            data = count;
-            f.Skip(data);
-        } else if (control != -128) {
-            count = 1 - control;
-            data = 1;
-            f.GetByte();
+    while (walk.rows < rows && state.at < limit) {
+        // The runs that lie whole in the bytes at hand, in place.
+        const std::span<const uint8_t> bytes = f.Ahead();
+        const size_t before = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes.size()), limit - state.at));
+        size_t i = 0;
+        for (; walk.rows < rows && i < before;) {  // ends with the rows or at a run the bytes at hand cut
+            const Run run = RunOf(bytes[i]);
+            if (i + 1 + static_cast<size_t>(run.data) > before) break;
+            state.Add(run);
+            i += 1 + static_cast<size_t>(run.data);
         }
-        if (at + 1 + data > limit) {
+        f.Take(i);
+        if (walk.rows >= rows || state.at >= limit) break;
+        // One that goes on past them, or past the limit or the file.
+        const Run run = RunOf(f.GetByte());
+        if (state.at + 1 + run.data > limit) {
             walk.cut = true;
             walk.end = limit;
             return walk;
         }
-        if (filled + count > rowBytes) {
-            if (walk.crossings++ == 0) walk.firstCrossing = at;
-        }
-        at += 1 + data;
-        filled += count;
-        if (filled >= rowBytes) {  // a division only where a row ends
-            walk.rows += filled / rowBytes;
-            filled %= rowBytes;
-        }
-        walk.end = at;
+        f.Skip(run.data);
+        state.Add(run);
     }
+    walk.end = state.at;
     if (walk.rows > rows) walk.rows = rows;
     // Ended by its rows, not at `limit`: what it found holds whatever the limit.
     if (walk.rows == rows) f.Note({from, {rows, rowBytes}, walk.end, {walk.rows, walk.crossings, walk.firstCrossing}});

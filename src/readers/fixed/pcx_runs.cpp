@@ -17,6 +17,13 @@ namespace {
 
 constexpr uint8_t kRunMark = 0xC0;
 
+// Where `inLine` bytes into a line lie, a line being `lineBytes`: a division
+// only where more than one line ends.
+int64_t Wrap(int64_t inLine, int64_t lineBytes) {
+    if (inLine < lineBytes) return inLine;
+    return inLine < 2 * lineBytes ? inLine - lineBytes : inLine % lineBytes;
+}
+
 // Codes one at a time from `i` (a code) up to `until`, as long as the
 // picture wants bytes. A run at `until - 1` leaves `i` one past it.
 void Codes(std::span<const uint8_t> bytes, size_t& i, size_t until, int64_t at, int64_t total, int64_t lineBytes,
@@ -31,19 +38,21 @@ void Codes(std::span<const uint8_t> bytes, size_t& i, size_t until, int64_t at, 
         const int64_t count = b & 0x3F;
         if (count > 0 && inLine + count > lineBytes && r.crossing++ == 0) r.firstCrossing = at + static_cast<int64_t>(i);
         r.made += count;
-        inLine += count;
-        if (inLine >= lineBytes) inLine %= lineBytes;
+        inLine = Wrap(inLine + count, lineBytes);
         ++i;  // its value
     }
 }
 
 #if defined(__x86_64__)
 // The 64 bytes from `p`, a code first, at once: the pixel bytes they make,
-// and whether the last is a run's count byte (its value the next byte).
+// which are count bytes and which are pixel bytes of their own, and whether
+// the last is a run's count byte (its value the next byte).
 // Bytes of 0xC0 and above come in rows; each row's first is a count byte,
 // and then every second one, the others their values.
 struct Block {
     int64_t made;
+    uint64_t counts;
+    uint64_t literals;
     bool spills;
 };
 __attribute__((target("avx512bw"))) Block BlockOf(const uint8_t* p) {
@@ -62,7 +71,23 @@ __attribute__((target("avx512bw"))) Block BlockOf(const uint8_t* p) {
     _mm512_store_si512(sums, _mm512_sad_epu8(runs, _mm512_setzero_si512()));
     int64_t made = __builtin_popcountll(literals);
     for (const uint64_t sum : sums) made += static_cast<int64_t>(sum);
-    return {made, (counts >> 63) != 0};
+    return {made, counts, literals, (counts >> 63) != 0};
+}
+
+// A block `b` at `p` (offset `at`) that ends a line: its runs one by one for
+// those that pass a line's end, the pixel bytes between them at once.
+__attribute__((target("popcnt,bmi"))) void LinesOf(const uint8_t* p, const Block& b, int64_t at, int64_t lineBytes, int64_t& inLine, Runs& r) {
+    int64_t literals = 0;  // of the block's, those before the run at hand
+    for (uint64_t runs = b.counts; runs != 0; runs &= runs - 1) {  // ends after the block's last run
+        const int k = __builtin_ctzll(runs);
+        const int64_t before = __builtin_popcountll(b.literals & ((uint64_t{1} << k) - 1));
+        inLine = Wrap(inLine + before - literals, lineBytes);
+        literals = before;
+        const int64_t count = p[k] & 0x3F;
+        if (count > 0 && inLine + count > lineBytes && r.crossing++ == 0) r.firstCrossing = at + k;
+        inLine = Wrap(inLine + count, lineBytes);
+    }
+    inLine = Wrap(inLine + __builtin_popcountll(b.literals) - literals, lineBytes);
 }
 #endif
 
@@ -90,17 +115,21 @@ Runs WalkRuns(BinaryFile& f, int64_t from, int64_t total, int64_t lineBytes) {
         const int64_t at = f.Offset();
         size_t i = valueDue ? 1 : 0;
 #if defined(__x86_64__)
-        // Blocks that end no line nor the picture are counted at once; the
-        // rest a code at a time.
+        // Blocks that do not end the picture are counted at once, with
+        // their runs one by one where a line ends in them; the last a code
+        // at a time.
         for (; blocks && i + 64 <= bytes.size() && r.made < total;) {  // ends with the bytes or the picture
             const Block b = BlockOf(bytes.data() + i);
-            if (r.made + b.made < total && inLine + b.made < lineBytes) {
-                r.made += b.made;
-                inLine += b.made;
-                i += 64 + (b.spills ? 1 : 0);
+            if (r.made + b.made >= total) {
+                Codes(bytes, i, i + 64, at, total, lineBytes, inLine, r);
                 continue;
             }
-            Codes(bytes, i, i + 64, at, total, lineBytes, inLine, r);
+            if (inLine + b.made < lineBytes)
+                inLine += b.made;
+            else
+                LinesOf(bytes.data() + i, b, at + static_cast<int64_t>(i), lineBytes, inLine, r);
+            r.made += b.made;
+            i += 64 + (b.spills ? 1 : 0);
         }
 #endif
         Codes(bytes, i, bytes.size(), at, total, lineBytes, inLine, r);
