@@ -257,16 +257,29 @@ struct Candidate {
     auto operator<=>(const Candidate&) const = default;
 };
 
+// A magic number of a hint, by its first two bytes.
+struct Magic {
+    BytePair pair;
+    std::string_view bytes;
+    size_t hint;
+};
+
+std::vector<Magic> Magics() {
+    std::vector<Magic> magics;
+    const auto hints = Hints();
+    for (size_t i = 0; i < hints.size(); ++i)
+        for (std::string_view magic : hints[i].magic)
+            if (magic.size() >= 2)
+                magics.push_back({{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])}, magic, i});
+    return magics;
+}
+
 // The first two bytes of every magic number, the pictures' and the foreign
 // files': one pass over a block finds where any of them stands.
 PairScan MagicPairs() {
     std::vector<BytePair> list(Foreign::Pairs().begin(), Foreign::Pairs().end());
-    for (const Hint& hint : Hints())
-        for (std::string_view magic : hint.magic)
-            if (magic.size() >= 2) {
-                const BytePair pair{static_cast<uint8_t>(magic[0]), static_cast<uint8_t>(magic[1])};
-                if (std::ranges::find(list, pair) == list.end()) list.push_back(pair);
-            }
+    for (const Magic& magic : Magics())
+        if (std::ranges::find(list, magic.pair) == list.end()) list.push_back(magic.pair);
     return PairScan(list);
 }
 
@@ -275,16 +288,16 @@ PairScan MagicPairs() {
 void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, Foreign& foreign,
                      std::vector<Candidate>& out) {
     static const PairScan pairs = MagicPairs();
+    static const std::vector<Magic> magics = Magics();
     const auto hints = Hints();
     foreign.Begin(base);
     pairs.Find(data, n, [&](size_t at) {
         const std::string_view here(reinterpret_cast<const char*>(data) + at, n - at);
-        for (size_t i = 0; i < hints.size(); ++i)
-            for (std::string_view magic : hints[i].magic) {
-                const int64_t start = base + static_cast<int64_t>(at) - hints[i].magicAt;
-                if (!magic.empty() && here.starts_with(magic) && start >= base && start < end)
-                    out.push_back({start, i});
-            }
+        const BytePair pair{data[at], data[at + 1]};
+        for (const Magic& m : magics) {
+            const int64_t start = base + static_cast<int64_t>(at) - hints[m.hint].magicAt;
+            if (m.pair == pair && here.starts_with(m.bytes) && start >= base && start < end) out.push_back({start, m.hint});
+        }
         foreign.At(data, n, at, base, end);
     });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,7 @@ public:
     static constexpr size_t kMaxPairs = 16;  // what the compare loops hold at once
 
     explicit PairScan(std::span<const BytePair> pairs) : pairs_(pairs.begin(), pairs.end()) {
+        for (const BytePair& p : pairs_) held_.set(Index(p.first, p.second));
         // Eight classes, one bit of a byte each: pairs with the same first
         // byte share one, so that few pairs not asked for pass both lookups.
         std::vector<uint8_t> firsts;
@@ -63,29 +65,37 @@ public:
     }
 
 private:
-    bool Holds(uint8_t a, uint8_t b) const {
-        return std::ranges::find(pairs_, BytePair{a, b}) != pairs_.end();
-    }
+    static size_t Index(uint8_t a, uint8_t b) { return size_t{a} << 8 | b; }
+    bool Holds(uint8_t a, uint8_t b) const { return held_[Index(a, b)]; }
 
 #if defined(__x86_64__)
-    // The class bits of 64 bytes at once from a table of 256: two lookups of
-    // 128 entries, chosen between by each byte's top bit.
-    __attribute__((target("avx512bw,avx512vbmi"))) static __m512i Classes(__m512i v, const std::array<uint8_t, 256>& t) {
-        const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(t.data()), v, _mm512_loadu_si512(t.data() + 64));
-        const __m512i high =
-            _mm512_permutex2var_epi8(_mm512_loadu_si512(t.data() + 128), v, _mm512_loadu_si512(t.data() + 192));
-        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
-    }
+    // A table of 256 class bits in four registers.
+    struct Table {
+        __m512i part[4];
+        __attribute__((target("avx512bw,avx512vbmi"))) static Table Of(const std::array<uint8_t, 256>& t) {
+            return {{_mm512_loadu_si512(t.data()), _mm512_loadu_si512(t.data() + 64),
+                     _mm512_loadu_si512(t.data() + 128), _mm512_loadu_si512(t.data() + 192)}};
+        }
+        // The class bits of 64 bytes at once: two lookups of 128 entries,
+        // chosen between by each byte's top bit.
+        __attribute__((target("avx512bw,avx512vbmi"))) __m512i Classes(__m512i v) const {
+            const __m512i low = _mm512_permutex2var_epi8(part[0], v, part[1]);
+            const __m512i high = _mm512_permutex2var_epi8(part[2], v, part[3]);
+            return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+        }
+    };
 
     // Each byte's class by its first and by its second byte: where both
     // agree a pair may begin, and the pair itself is then compared.
     template <class Hit>
     __attribute__((target("avx512bw,avx512vbmi"))) size_t FindByTables(const uint8_t* data, size_t n, Hit& hit) const {
+        // The tables stay in registers: `hit` may write memory.
+        const Table firsts = Table::Of(first_), seconds = Table::Of(second_);
         size_t i = 0;
         for (; i + 65 <= n; i += 64) {  // ends where 65 bytes are no longer at hand
             const __m512i v = _mm512_loadu_si512(data + i);
             const __m512i w = _mm512_loadu_si512(data + i + 1);
-            const __m512i both = _mm512_and_si512(Classes(v, first_), Classes(w, second_));
+            const __m512i both = _mm512_and_si512(firsts.Classes(v), seconds.Classes(w));
             for (uint64_t mask = _mm512_test_epi8_mask(both, both); mask != 0; mask &= mask - 1) {
                 const size_t at = i + static_cast<size_t>(__builtin_ctzll(mask));
                 if (Holds(data[at], data[at + 1])) hit(at);
@@ -136,6 +146,7 @@ private:
 #endif
 
     std::vector<BytePair> pairs_;
+    std::bitset<65536> held_;            // by both bytes: whether a pair is one of them
     std::array<uint8_t, 256> first_{};   // by a pair's first byte: the classes it begins
     std::array<uint8_t, 256> second_{};  // by its second byte: the classes it ends
 };
