@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -317,6 +318,32 @@ TEST(ByteScan, FindsEitherByteAndTheEndOfAFill) {
                 EXPECT_EQ(searches.either(p, p + at, ',', '!') - p, static_cast<ptrdiff_t>(at));  // none: the end
                 EXPECT_EQ(searches.other(p, p + at, 'a') - p, static_cast<ptrdiff_t>(at));
             }
+    }
+}
+
+// Bytes above a limit: the first, how many and the largest byte, with the
+// bytes above it anywhere in two steps and in buffers that end anywhere, by
+// every search this machine can run, against a byte-by-byte look.
+TEST(ByteScan, FindsAndCountsTheBytesAboveALimit) {
+    std::mt19937 random(3);
+    for (ScanLevel level : kLevels) {
+        if (!MachineHas(level)) continue;
+        const ByteSearches& searches = SearchesOf(level);
+        for (size_t size = 0; size < 140; ++size) {
+            std::string b(size, '\0');
+            for (char& c : b) c = static_cast<char>(random() % 60);
+            for (size_t i = 0; i < size; i += 1 + random() % 50) b[i] = static_cast<char>(63 + random() % 193);
+            const auto* p = reinterpret_cast<const uint8_t*>(b.data());
+            const auto* first = std::find_if(p, p + size, [](uint8_t x) { return x > 63; });
+            const auto count = std::count_if(p, p + size, [](uint8_t x) { return x > 63; });
+            const uint8_t largest = size ? *std::max_element(p, p + size) : 0;
+            SCOPED_TRACE("level " + std::to_string(static_cast<int>(level)) + ", size " + std::to_string(size));
+            EXPECT_EQ(searches.above(p, p + size, 63), first);
+            const CountedAbove counted = searches.countAbove(p, p + size, 63);
+            EXPECT_EQ(counted.count, count);
+            EXPECT_EQ(counted.largest, largest);
+            EXPECT_EQ(searches.above(p, p + size, 255), p + size);  // none: the end
+        }
     }
 }
 

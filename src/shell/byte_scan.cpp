@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "shell/byte_scan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -24,6 +25,26 @@ const uint8_t* OtherByBytes(const uint8_t* p, const uint8_t* end, uint8_t x) {
     for (; p < end; ++p)
         if (*p != x) return p;
     return end;
+}
+
+const uint8_t* AboveByBytes(const uint8_t* p, const uint8_t* end, uint8_t limit) {
+    for (; p < end; ++p)
+        if (*p > limit) return p;
+    return end;
+}
+
+CountedAbove CountAboveByBytes(const uint8_t* p, const uint8_t* end, uint8_t limit) {
+    CountedAbove counted;
+    for (; p < end; ++p) {  // no branch a byte: any bytes may stand here
+        counted.count += *p > limit;
+        counted.largest = std::max(counted.largest, *p);
+    }
+    return counted;
+}
+
+// Adds the counts of the vector steps to those of the bytes after them.
+CountedAbove Joined(CountedAbove steps, CountedAbove rest) {
+    return {steps.count + rest.count, std::max(steps.largest, rest.largest)};
 }
 
 // One memchr a hit: a stuffed pair, met every few hundred bytes of scan
@@ -64,6 +85,29 @@ const uint8_t* OtherSse2(const uint8_t* p, const uint8_t* end, uint8_t x) {
     for (; end - p >= 64; p += 64)
         if (const uint64_t hits = ~MaskOf64(p, same)) return p + __builtin_ctzll(hits);
     return OtherByBytes(p, end, x);
+}
+
+// A byte is at most the limit where the larger of the two is the limit.
+const uint8_t* AboveSse2(const uint8_t* p, const uint8_t* end, uint8_t limit) {
+    const __m128i vl = _mm_set1_epi8(static_cast<char>(limit));
+    auto within = [&](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, vl), vl); };
+    for (; end - p >= 64; p += 64)
+        if (const uint64_t hits = ~MaskOf64(p, within)) return p + __builtin_ctzll(hits);
+    return AboveByBytes(p, end, limit);
+}
+
+CountedAbove CountAboveSse2(const uint8_t* p, const uint8_t* end, uint8_t limit) {
+    const __m128i vl = _mm_set1_epi8(static_cast<char>(limit));
+    __m128i largest = _mm_setzero_si128();
+    auto within = [&](__m128i v) {
+        largest = _mm_max_epu8(largest, v);
+        return _mm_cmpeq_epi8(_mm_max_epu8(v, vl), vl);
+    };
+    int64_t count = 0;
+    for (; end - p >= 64; p += 64) count += __builtin_popcountll(~MaskOf64(p, within));
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
+    return Joined({count, *std::max_element(lanes, lanes + 16)}, CountAboveByBytes(p, end, limit));
 }
 #endif
 
@@ -126,6 +170,28 @@ QV_AVX512 const uint8_t* OtherAvx512(const uint8_t* p, const uint8_t* end, uint8
     return OtherByBytes(p, end, x);
 }
 
+QV_AVX512 const uint8_t* AboveAvx512(const uint8_t* p, const uint8_t* end, uint8_t limit) {
+    const __m512i vl = _mm512_set1_epi8(static_cast<char>(limit));
+    for (; end - p >= 64; p += 64)
+        if (const uint64_t hits = _mm512_cmpgt_epu8_mask(_mm512_loadu_si512(p), vl)) return p + __builtin_ctzll(hits);
+    return AboveByBytes(p, end, limit);
+}
+
+__attribute__((target("avx512bw,popcnt"))) CountedAbove CountAboveAvx512(const uint8_t* p, const uint8_t* end,
+                                                                         uint8_t limit) {
+    const __m512i vl = _mm512_set1_epi8(static_cast<char>(limit));
+    __m512i largest = _mm512_setzero_si512();
+    int64_t count = 0;
+    for (; end - p >= 64; p += 64) {
+        const __m512i v = _mm512_loadu_si512(p);
+        largest = _mm512_max_epu8(largest, v);
+        count += __builtin_popcountll(_mm512_cmpgt_epu8_mask(v, vl));
+    }
+    alignas(64) uint8_t lanes[64];
+    _mm512_store_si512(lanes, largest);
+    return Joined({count, *std::max_element(lanes, lanes + 64)}, CountAboveByBytes(p, end, limit));
+}
+
 QV_AVX512 const uint8_t* UnfollowedAvx512(const uint8_t* p, const uint8_t* end, uint8_t x, uint8_t after) {
     const __m512i vx = _mm512_set1_epi8(static_cast<char>(x)), va = _mm512_set1_epi8(static_cast<char>(after));
     for (; end - p > 64; p += 64)  // the byte after each of the 64 is in the buffer
@@ -138,14 +204,14 @@ QV_AVX512 const uint8_t* UnfollowedAvx512(const uint8_t* p, const uint8_t* end, 
 
 constexpr ByteSearches kBaseline = {
 #if defined(__SSE2__)
-    EitherSse2, OtherSse2,
+    EitherSse2, OtherSse2, UnfollowedByHits, AboveSse2, CountAboveSse2};
 #else
-    EitherByBytes, OtherByBytes,
+    EitherByBytes, OtherByBytes, UnfollowedByHits, AboveByBytes, CountAboveByBytes};
 #endif
-    UnfollowedByHits};
 #if defined(__x86_64__)
-constexpr ByteSearches kAvx2 = {EitherAvx2, OtherAvx2, UnfollowedAvx2};
-constexpr ByteSearches kAvx512 = {EitherAvx512, OtherAvx512, UnfollowedAvx512};
+// The range searches gain little from AVX2 over SSE2's four compares a step.
+constexpr ByteSearches kAvx2 = {EitherAvx2, OtherAvx2, UnfollowedAvx2, AboveSse2, CountAboveSse2};
+constexpr ByteSearches kAvx512 = {EitherAvx512, OtherAvx512, UnfollowedAvx512, AboveAvx512, CountAboveAvx512};
 #endif
 
 ScanLevel HighestAllowed() {
@@ -195,6 +261,12 @@ const uint8_t* FindOther(const uint8_t* p, const uint8_t* end, uint8_t x) { retu
 
 const uint8_t* FindUnfollowed(const uint8_t* p, const uint8_t* end, uint8_t x, uint8_t after) {
     return Chosen().unfollowed(p, end, x, after);
+}
+
+const uint8_t* FindAbove(const uint8_t* p, const uint8_t* end, uint8_t limit) { return Chosen().above(p, end, limit); }
+
+CountedAbove CountAbove(const uint8_t* p, const uint8_t* end, uint8_t limit) {
+    return Chosen().countAbove(p, end, limit);
 }
 
 }  // namespace quorvane

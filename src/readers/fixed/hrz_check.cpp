@@ -3,32 +3,14 @@
 // the whole layout, so the check is the size and the range of the samples.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <tuple>
 
 #include "readers/fixed/hrz_layout.h"
 #include "readers/readers.h"
+#include "shell/byte_scan.h"
 
 namespace quorvane {
-
-namespace {
-
-// Six-bit samples throughout are the common case: eight bytes a step say so.
-bool AllSixBit(const uint8_t* p, size_t n) {
-    static_assert(hrz::kLargestSample == 63);
-    uint64_t high = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        high |= word;
-    }
-    for (; i < n; ++i) high |= p[i];
-    return (high & 0xC0C0C0C0C0C0C0C0u) == 0;
-}
-
-}  // namespace
 
 void HrzCheck(check::CheckState& c) {
     const int64_t present = std::min(c.Length(), hrz::kFileSize);
@@ -53,14 +35,15 @@ void HrzCheck(check::CheckState& c) {
         const uint8_t* bytes = at.data();
         f.Take(n);
         off += static_cast<int64_t>(n);
-        if (AllSixBit(bytes, n)) continue;
-        if (above == 0)
-            first = off - static_cast<int64_t>(n) +
-                    (std::find_if(bytes, bytes + n, [](uint8_t b) { return b > hrz::kLargestSample; }) - bytes);
-        // Counted without a branch a byte: any bytes may stand here (a chance
-        // header in a blob), and this loop runs as fast as a read.
-        for (size_t i = 0; i < n; ++i) above += bytes[i] > hrz::kLargestSample;
-        largest = std::max(largest, *std::max_element(bytes, bytes + n));
+        // Six-bit samples throughout are the common case; past a sample out
+        // of range any bytes may stand here (a chance start in a blob), and
+        // they are counted as fast as they are read.
+        const uint8_t* out = FindAbove(bytes, bytes + n, hrz::kLargestSample);
+        if (out == bytes + n) continue;
+        if (above == 0) first = off - static_cast<int64_t>(n) + (out - bytes);
+        const CountedAbove counted = CountAbove(out, bytes + n, hrz::kLargestSample);
+        above += counted.count;
+        largest = std::max(largest, counted.largest);  // the bytes before `out` are smaller
     }
     if (!noted && present == hrz::kFileSize) f.Note({0, {}, present, {above, first, largest}});
     if (above > 0)

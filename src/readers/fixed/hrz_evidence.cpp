@@ -2,30 +2,20 @@
 // HRZ: the exact size, filled with six-bit samples.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "readers/fixed/hrz_layout.h"
+#include "shell/byte_scan.h"
 #include "shell/evidence.h"
 
 namespace quorvane::evidence {
 
 namespace {
 
-// Eight bytes a step: a byte's top bit is set by its own value or, for one
-// below 128, by adding 128 - limit to it, when it is `limit` (1 to 128) or more.
+// Whether every byte is below `limit` (1 to 255).
 bool AllBelow(const ByteView& v, uint8_t limit) {
-    constexpr uint64_t kTops = 0x8080808080808080u, kLows = 0x7F7F7F7F7F7F7F7Fu;
-    const uint64_t add = (128u - limit) * 0x0101010101010101u;
     const auto bytes = v.Bytes();
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {  // ends at the last whole word, or at a byte too large
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (((word & kTops) | (((word & kLows) + add) & kTops)) != 0) return false;
-    }
-    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(),
-                       [limit](uint8_t b) { return b < limit; });
+    return FindAbove(bytes.data(), bytes.data() + bytes.size(), limit - 1) == bytes.data() + bytes.size();
 }
 
 }  // namespace
