@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
+#include "shell/binary_file.h"
 #include "shell/recognise.h"
+#include "shell/sample.h"
 #include "support/inspect.h"
 
 namespace quorvane {
@@ -358,6 +362,27 @@ TEST(Recognise, ThirdPartyFilesFitTheirOwnFormatAlone) {
         EXPECT_EQ(Of(bytes).format, own) << path.filename();
     }
     EXPECT_GT(files, 40);
+}
+
+// A carver's sample: a window over the blob with the bytes of its block in
+// memory, which may end anywhere in the file. Looks inside them, across
+// their end and past it see what the file alone gives.
+TEST(Recognise, WhereTheBytesInMemoryEndChangesNothing) {
+    for (const auto& path : test::ThirdPartyFiles()) {
+        const std::string bytes = test::ReadFile(path);
+        const Recognition alone = Of(bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const auto all = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        for (const size_t held : {size_t{0}, size_t{1}, size_t{4095}, size_t{4097}, bytes.size() / 3, bytes.size()}) {
+            auto window = BinaryFile::Window(fd, 0, std::ssize(bytes), all.first(std::min(held, bytes.size())));
+            Sample sample(*window, all.first(std::min(held, bytes.size())));
+            const Recognition got = Recognise(sample);
+            EXPECT_EQ(got.format, alone.format) << path.filename() << ", " << held << " bytes held";
+            EXPECT_EQ(got.finding.evidence, alone.finding.evidence) << path.filename() << ", " << held << " bytes held";
+        }
+        ::close(fd);
+    }
 }
 
 TEST(Recognise, EveryReaderHasItsFormat) {
