@@ -176,9 +176,10 @@ TEST(Check, AWalkPassingOverNotedRunsFindsWhatTheFileAloneGives) {
     }
 }
 
-// Walks read in place the bytes the buffer holds: wherever those end (a
-// run's count byte the last of them, its value the first of the next), the
-// check says what it says of the file read at once.
+// Walks read in place the bytes the buffer holds, and a carver's window the
+// blob's bytes in memory: wherever those end (a run's count byte the last of
+// them, its value the first of the next), the check says what it says of the
+// file read at once.
 // A PCX of 4 x 1 pixels whose last code is a run, then its VGA palette.
 std::string PcxEndingInARun() {
     std::string h(128, '\0');
@@ -213,14 +214,19 @@ TEST(Check, WhereTheBytesAtHandEndChangesNothing) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         const auto bytes = std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-        for (size_t held = 1; held <= file.size(); ++held) {
-            const auto found = check::CheckPath(path, row->check, nullptr,
-                                                BinaryFile::Window(fd, 0, std::ssize(file), bytes.first(held)));
-            ASSERT_TRUE(found);
-            test::Checked got;
-            got.findings = found->All();
-            EXPECT_EQ(got.Described(), want.Described()) << held << " bytes at hand";
-        }
+        // The bytes at hand from the start, then those of the next block,
+        // right after them or after a few read from the file.
+        for (size_t held = 1; held <= file.size(); ++held)
+            for (const size_t gap : {size_t{0}, size_t{3}}) {
+                const size_t laterAt = std::min(held + gap, file.size());
+                const HeldBytes atHand(bytes.first(held), bytes.subspan(laterAt), static_cast<int64_t>(laterAt));
+                const auto found =
+                    check::CheckPath(path, row->check, nullptr, BinaryFile::Window(fd, 0, std::ssize(file), atHand));
+                ASSERT_TRUE(found);
+                test::Checked got;
+                got.findings = found->All();
+                EXPECT_EQ(got.Described(), want.Described()) << held << " bytes at hand, then from " << laterAt;
+            }
         ::close(fd);
     }
 }

@@ -118,8 +118,8 @@ private:
 // from there as a file of its own, and the bytes up to where it ended must be
 // recognised as the format, as --identify would recognise them extracted.
 // `held` is the blob's bytes from `at` on already in memory.
-std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint8_t> held, size_t h,
-                              const Options& opt, Ledger& ledger) {
+std::optional<Claim> Evaluate(const Blob& blob, int64_t at, HeldBytes held, size_t h, const Options& opt,
+                              Ledger& ledger) {
     const Hint& hint = Hints()[h];
     const Format* format = FormatNamed(hint.format);
     const Format* walkedAs = hint.walkedAs.empty() ? format : FormatNamed(hint.walkedAs);
@@ -131,7 +131,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
     if (room <= 0) return std::nullopt;
     auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence || hint.start) {
-        Sample sample(*window, held);
+        Sample sample(*window, held.first);
         // A magic number whose fields are out of range is what random bytes give.
         const auto seen = hint.evidence ? hint.evidence(sample) : std::nullopt;
         if (hint.evidence && (!seen || seen->confidence < Confidence::High)) return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, std::span<const uint
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
     exact->ShareNotes(std::move(notes));
-    Sample sample(*exact, held);
+    Sample sample(*exact, held.first);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts:
     // the evidence's, or the walk's where it confirms what the evidence could
@@ -361,7 +361,15 @@ Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& op
     Stretch found;
     std::vector<Claim>& claims = found.claims;
     if (from >= to) return found;
+    // A block is read before the candidates of the one before it are
+    // walked: a file that runs on past its block reads the next in place.
+    const auto readBlock = [&](Buffer& into, int64_t at) {
+        if (at >= blob.Length()) return size_t{0};
+        return ReadAt(blob.Fd(), into.get(), at, static_cast<size_t>(std::min(at + kBlock + kTail, blob.Length()) - at));
+    };
     Buffer buffer = PageAligned(static_cast<size_t>(kBlock + kTail));
+    Buffer ahead = PageAligned(static_cast<size_t>(kBlock + kTail));
+    size_t n = readBlock(buffer, from);
     std::vector<Candidate> candidates;
     const auto hints = Hints();
     Ledger ledger(to - from, hints.size());
@@ -373,9 +381,9 @@ Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& op
     Foreign foreign(blob.Fd(), blob.Length(), opt.maxExtent, from, to);
     for (int64_t base = from; base < to; base += kBlock) {  // ends at `to`
         const int64_t end = std::min(base + kBlock, to);
-        const size_t want = static_cast<size_t>(std::min(end + kTail, blob.Length()) - base);
-        const size_t n = ReadAt(blob.Fd(), buffer.get(), base, want);
         if (n < static_cast<size_t>(end - base)) break;  // the blob shrank or failed under us
+        const size_t nextN = readBlock(ahead, base + kBlock);
+        const auto next = std::span<const uint8_t>(ahead.get(), nextN);
         candidates.clear();
         MagicCandidates(buffer.get(), n, base, end, foreign, candidates);
         SectorCandidates(buffer.get(), n, base, end, opt.sector, candidates);
@@ -389,7 +397,8 @@ Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& op
             // nothing looked for at sectors is.
             if (!hints[c.hint].evidence && c.offset < cleanTo) continue;
             if (hints[c.hint].magic[0].empty() && foreign.Covers(c.offset)) continue;
-            const std::span<const uint8_t> held(buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base));
+            const HeldBytes held({buffer.get() + (c.offset - base), n - static_cast<size_t>(c.offset - base)}, next,
+                                 base + kBlock - c.offset);
             if (auto claim = Evaluate(blob, c.offset, held, c.hint, opt, ledger)) {
                 // A file with a magic number inside one that holds no files
                 // means that one was cut short here (as the resolver will say).
@@ -414,6 +423,8 @@ Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& op
                 claims.push_back(StartOnly(blob, c.offset, hints[c.hint], opt));
             }
         }
+        std::swap(buffer, ahead);
+        n = nextN;
     }
     found.walked = ledger.Total();
     return found;

@@ -57,12 +57,19 @@ std::unique_ptr<BinaryFile> BinaryFile::Open(const std::string& path, std::strin
     return std::unique_ptr<BinaryFile>(new BinaryFile(fd, static_cast<int64_t>(st.st_size)));
 }
 
-std::unique_ptr<BinaryFile> BinaryFile::Window(int fd, int64_t start, int64_t length,
-                                               std::span<const uint8_t> held) {
+std::unique_ptr<BinaryFile> BinaryFile::Window(int fd, int64_t start, int64_t length, HeldBytes held) {
     std::unique_ptr<BinaryFile> file(new BinaryFile(fd, std::max<int64_t>(length, 0)));
     file->ownsFd_ = false;
     file->base_ = start;
-    file->held_ = held.first(static_cast<size_t>(std::min<int64_t>(file->length_, static_cast<int64_t>(held.size()))));
+    // Only what lies within the window is its.
+    const auto within = [&](std::span<const uint8_t> bytes, int64_t at) {
+        return bytes.first(static_cast<size_t>(std::clamp<int64_t>(file->length_ - at, 0, std::ssize(bytes))));
+    };
+    file->held_ = within(held.first, 0);
+    if (held.laterAt >= 0) {
+        file->later_ = within(held.later, held.laterAt);
+        file->laterPos_ = held.laterAt + 1;
+    }
     return file;
 }
 
@@ -134,11 +141,9 @@ bool BinaryFile::Fill() {
         return false;
     }
     bufPos_ = pos;
-    if (pos <= static_cast<int64_t>(held_.size())) {  // bytes at hand are not read again
-        buf_ = cur_ = const_cast<uint8_t*>(held_.data()) + (pos - 1);
-        end_ = const_cast<uint8_t*>(held_.data()) + held_.size();
-        return true;
-    }
+    // Bytes at hand are not read again.
+    if (pos <= std::ssize(held_)) return FillFrom(held_, pos - 1);
+    if (pos >= laterPos_ && pos < laterPos_ + std::ssize(later_)) return FillFrom(later_, pos - laterPos_);
     // Made at the first read, as a window over bytes at hand may need none; no
     // fill is ever longer than the file, so a small file gets a small buffer.
     if (!storage_) storage_ = AllocatePages(static_cast<size_t>(std::clamp<int64_t>(length_, 1, kMaxFill)));
@@ -155,6 +160,12 @@ bool BinaryFile::Fill() {
         return false;
     }
     end_ = buf_ + got;
+    return true;
+}
+
+bool BinaryFile::FillFrom(std::span<const uint8_t> bytes, int64_t at) {
+    buf_ = cur_ = const_cast<uint8_t*>(bytes.data()) + at;
+    end_ = const_cast<uint8_t*>(bytes.data()) + bytes.size();
     return true;
 }
 

@@ -32,6 +32,17 @@ struct WalkNote {
 };
 using WalkNotes = std::vector<WalkNote>;
 
+// A window's bytes already in memory, read in place of the fd: a run from
+// its first byte on, and another that begins `laterAt` bytes in (the blob's
+// next block, read ahead). Either may be empty.
+struct HeldBytes {
+    HeldBytes(std::span<const uint8_t> first = {}, std::span<const uint8_t> later = {}, int64_t laterAt = 0)
+        : first(first), later(later), laterAt(laterAt) {}
+    std::span<const uint8_t> first;
+    std::span<const uint8_t> later;
+    int64_t laterAt;
+};
+
 class BinaryFile {
 public:
     // Opens without blocking and without following into anything that is not
@@ -40,10 +51,9 @@ public:
     static std::unique_ptr<BinaryFile> Open(const std::string& path, std::string& reason);
     // The `length` bytes from the 0-based `start` of the open `fd`, seen as a
     // file of their own: a carver's candidate. The window borrows `fd`, which
-    // must stay open while it lives; `held`, the blob's bytes from `start` on
-    // already in memory (and alive as long), is read in place of the fd.
-    static std::unique_ptr<BinaryFile> Window(int fd, int64_t start, int64_t length,
-                                              std::span<const uint8_t> held = {});
+    // must stay open while it lives; `held`, the blob's bytes in memory (and
+    // alive as long), is read in place of the fd.
+    static std::unique_ptr<BinaryFile> Window(int fd, int64_t start, int64_t length, HeldBytes held = {});
 
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
@@ -138,6 +148,7 @@ private:
     BinaryFile(int fd, int64_t length);
     uint8_t SlowByte();
     bool Fill();  // loads the buffer at Pos(); false when nothing is left there
+    bool FillFrom(std::span<const uint8_t> bytes, int64_t at);  // the buffer is `bytes`, Pos() at `at`
     template <class Find> int64_t Scan(Find find);
     template <class Find> int64_t ScanBuffer(Find find);
     // Seek without the map: inline while the place is in the buffer, since
@@ -168,7 +179,9 @@ private:
     int64_t length_;
     bool ownsFd_ = true;
     PageBuffer storage_;                  // made at the first read from the fd
-    std::span<const uint8_t> held_;       // a window's bytes already in memory
+    std::span<const uint8_t> held_;       // a window's bytes already in memory, from its start
+    std::span<const uint8_t> later_;      // and further on,
+    int64_t laterPos_ = 0;                // from this position
     size_t fillSize_;
     uint8_t* buf_;
     uint8_t* cur_;
