@@ -365,8 +365,9 @@ TEST(Recognise, ThirdPartyFilesFitTheirOwnFormatAlone) {
 }
 
 // A carver's sample: a window over the blob with the bytes of its block in
-// memory, which may end anywhere in the file. Looks inside them, across
-// their end and past it see what the file alone gives.
+// memory, which may end anywhere in the file, and those of the next block.
+// Looks inside them, across their ends and between them see what the file
+// alone gives.
 TEST(Recognise, WhereTheBytesInMemoryEndChangesNothing) {
     for (const auto& path : test::ThirdPartyFiles()) {
         const std::string bytes = test::ReadFile(path);
@@ -374,13 +375,17 @@ TEST(Recognise, WhereTheBytesInMemoryEndChangesNothing) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         const auto all = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        for (const size_t held : {size_t{0}, size_t{1}, size_t{4095}, size_t{4097}, bytes.size() / 3, bytes.size()}) {
-            auto window = BinaryFile::Window(fd, 0, std::ssize(bytes), all.first(std::min(held, bytes.size())));
-            Sample sample(*window, all.first(std::min(held, bytes.size())));
-            const Recognition got = Recognise(sample);
-            EXPECT_EQ(got.format, alone.format) << path.filename() << ", " << held << " bytes held";
-            EXPECT_EQ(got.finding.evidence, alone.finding.evidence) << path.filename() << ", " << held << " bytes held";
-        }
+        for (const size_t first : {size_t{0}, size_t{1}, size_t{4095}, size_t{4097}, bytes.size() / 3, bytes.size()})
+            for (const size_t gap : {size_t{0}, size_t{1000}}) {
+                const size_t held = std::min(first, bytes.size()), laterAt = std::min(held + gap, bytes.size());
+                const HeldBytes atHand(all.first(held), all.subspan(laterAt), static_cast<int64_t>(laterAt));
+                auto window = BinaryFile::Window(fd, 0, std::ssize(bytes), atHand);
+                Sample sample(*window, atHand);
+                const Recognition got = Recognise(sample);
+                const std::string where = std::to_string(held) + " bytes held, then from " + std::to_string(laterAt);
+                EXPECT_EQ(got.format, alone.format) << path.filename() << ", " << where;
+                EXPECT_EQ(got.finding.evidence, alone.finding.evidence) << path.filename() << ", " << where;
+            }
         ::close(fd);
     }
 }

@@ -131,7 +131,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, HeldBytes held, size
     if (room <= 0) return std::nullopt;
     auto window = BinaryFile::Window(blob.Fd(), at, room, held);
     if (hint.evidence || hint.start) {
-        Sample sample(*window, held.first);
+        Sample sample(*window, held);
         // A magic number whose fields are out of range is what random bytes give.
         const auto seen = hint.evidence ? hint.evidence(sample) : std::nullopt;
         if (hint.evidence && (!seen || seen->confidence < Confidence::High)) return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<Claim> Evaluate(const Blob& blob, int64_t at, HeldBytes held, size
 
     auto exact = BinaryFile::Window(blob.Fd(), at, size, held);
     exact->ShareNotes(std::move(notes));
-    Sample sample(*exact, held.first);
+    Sample sample(*exact, held);
     Recognition known = Recognise(sample);
     // Without a magic number only agreement of header and size or data counts:
     // the evidence's, or the walk's where it confirms what the evidence could

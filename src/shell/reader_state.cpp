@@ -23,6 +23,7 @@ int16_t FileTable::Open(const std::string& path, std::string& reason) {
     if (!*free) return 0;
     if (stop_) (*free)->StopWhen(stop_);
     const auto num = static_cast<int16_t>(free - files_.begin() + 1);
+    top_ = std::max(top_, num);
     if (keepNum_ == 0 && !kept_ && !keepPath_.empty() && path == keepPath_) keepNum_ = num;
     return num;
 }
@@ -47,7 +48,7 @@ void FileTable::Offer(std::string path, std::unique_ptr<BinaryFile> file) {
 }
 
 void FileTable::CloseAll() {
-    for (int16_t num = 1; num <= kMaxFiles; ++num)
+    for (int16_t num = 1; num <= top_; ++num)
         if (files_[num - 1]) Release(num);
     offered_.reset();
 }

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<BinaryFile> offered_;
     std::string keepPath_;
     int16_t keepNum_ = 0;  // the number of the file to keep, while it is open
+    int16_t top_ = 0;      // the highest number handed out: CloseAll looks no further
     std::unique_ptr<BinaryFile> kept_;
     const std::atomic<bool>* stop_ = nullptr;
 };

@@ -10,10 +10,9 @@ Sample::Sample(std::span<const uint8_t> file)
 
 Sample::Sample(BinaryFile& file) : file_(&file), size_(file.Length()) { TakeHead({}); }
 
-Sample::Sample(BinaryFile& file, std::span<const uint8_t> held)
-    : file_(&file), memory_(held.first(static_cast<size_t>(std::min<int64_t>(std::ssize(held), file.Length())))),
-      size_(file.Length()) {
-    TakeHead(held);
+Sample::Sample(BinaryFile& file, const HeldBytes& held)
+    : file_(&file), memory_(held.first), later_(held.later), laterAt_(held.laterAt), size_(file.Length()) {
+    TakeHead(held.first);
 }
 
 void Sample::TakeHead(std::span<const uint8_t> held) {
@@ -30,8 +29,10 @@ void Sample::TakeHead(std::span<const uint8_t> held) {
 ByteView Sample::Look(int64_t offset, size_t n) {
     if (offset < 0 || offset >= size_) return ByteView();
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
-    // Bytes in memory are looked at in place; only those past them are read.
+    // Bytes in memory are looked at in place; only the others are read.
     if (static_cast<size_t>(offset) + n <= memory_.size()) return ByteView(memory_.subspan(static_cast<size_t>(offset), n));
+    if (offset >= laterAt_ && static_cast<size_t>(offset - laterAt_) + n <= later_.size())
+        return ByteView(later_.subspan(static_cast<size_t>(offset - laterAt_), n));
     if (n > lookRoom_) {
         look_ = std::make_unique_for_overwrite<uint8_t[]>(n);
         lookRoom_ = n;

@@ -22,9 +22,9 @@ public:
     explicit Sample(std::span<const uint8_t> file);
     // An open file: its first bytes are read now, the rest only by Look().
     explicit Sample(BinaryFile& file);
-    // The same, with the file's first bytes already in memory (`held`, which
-    // must outlive it): they are not read again.
-    Sample(BinaryFile& file, std::span<const uint8_t> held);
+    // The same, with bytes of the file already in memory (`held`, which must
+    // outlive it): they are not read again.
+    Sample(BinaryFile& file, const HeldBytes& held);
     Sample(const Sample&) = delete;
     Sample& operator=(const Sample&) = delete;
 
@@ -39,6 +39,8 @@ private:
     void TakeHead(std::span<const uint8_t> held);
     BinaryFile* file_ = nullptr;
     std::span<const uint8_t> memory_;  // the file's first bytes in memory: all of them, or those held
+    std::span<const uint8_t> later_;   // and those held further on,
+    int64_t laterAt_ = 0;              // from this offset
     int64_t size_ = 0;
     std::array<uint8_t, kHeadBytes> headBytes_;  // filled only as far as the head reaches
     ByteView head_;
