@@ -296,7 +296,8 @@ void MagicCandidates(const uint8_t* data, size_t n, int64_t base, int64_t end, F
         const BytePair pair{data[at], data[at + 1]};
         for (const Magic& m : magics) {
             const int64_t start = base + static_cast<int64_t>(at) - hints[m.hint].magicAt;
-            if (m.pair == pair && here.starts_with(m.bytes) && start >= base && start < end) out.push_back({start, m.hint});
+            if (m.pair == pair && here.starts_with(m.bytes) && start >= base && start < end)
+                out.push_back({start, m.hint});
         }
         foreign.At(data, n, at, base, end);
     });
@@ -365,7 +366,8 @@ Stretch FindClaims(const Blob& blob, int64_t from, int64_t to, const Options& op
     // walked: a file that runs on past its block reads the next in place.
     const auto readBlock = [&](Buffer& into, int64_t at) {
         if (at >= blob.Length()) return size_t{0};
-        return ReadAt(blob.Fd(), into.get(), at, static_cast<size_t>(std::min(at + kBlock + kTail, blob.Length()) - at));
+        const int64_t until = std::min(at + kBlock + kTail, blob.Length());
+        return ReadAt(blob.Fd(), into.get(), at, static_cast<size_t>(until - at));
     };
     Buffer buffer = PageAligned(static_cast<size_t>(kBlock + kTail));
     Buffer ahead = PageAligned(static_cast<size_t>(kBlock + kTail));

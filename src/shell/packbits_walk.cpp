@@ -65,7 +65,7 @@ PackBitsRows WalkPackBits(BinaryFile& f, int64_t from, int64_t limit, int64_t ro
     while (walk.rows < rows && state.at < limit) {
         // The runs that lie whole in the bytes at hand, in place.
         const std::span<const uint8_t> bytes = f.Ahead();
-        const size_t before = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes.size()), limit - state.at));
+        const auto before = static_cast<size_t>(std::min<int64_t>(std::ssize(bytes), limit - state.at));
         size_t i = 0;
         for (; walk.rows < rows && i < before;) {  // ends with the rows or at a run the bytes at hand cut
             const Run run = RunOf(bytes[i]);

@@ -30,7 +30,8 @@ ByteView Sample::Look(int64_t offset, size_t n) {
     if (offset < 0 || offset >= size_) return ByteView();
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
     // Bytes in memory are looked at in place; only the others are read.
-    if (static_cast<size_t>(offset) + n <= memory_.size()) return ByteView(memory_.subspan(static_cast<size_t>(offset), n));
+    if (static_cast<size_t>(offset) + n <= memory_.size())
+        return ByteView(memory_.subspan(static_cast<size_t>(offset), n));
     if (offset >= laterAt_ && static_cast<size_t>(offset - laterAt_) + n <= later_.size())
         return ByteView(later_.subspan(static_cast<size_t>(offset - laterAt_), n));
     if (n > lookRoom_) {

@@ -76,7 +76,8 @@ __attribute__((target("avx512bw"))) Block BlockOf(const uint8_t* p) {
 
 // A block `b` at `p` (offset `at`) that ends a line: its runs one by one for
 // those that pass a line's end, the pixel bytes between them at once.
-__attribute__((target("popcnt,bmi"))) void LinesOf(const uint8_t* p, const Block& b, int64_t at, int64_t lineBytes, int64_t& inLine, Runs& r) {
+__attribute__((target("popcnt,bmi"))) void LinesOf(const uint8_t* p, const Block& b, int64_t at, int64_t lineBytes,
+                                                    int64_t& inLine, Runs& r) {
     int64_t literals = 0;  // of the block's, those before the run at hand
     for (uint64_t runs = b.counts; runs != 0; runs &= runs - 1) {  // ends after the block's last run
         const int k = __builtin_ctzll(runs);
