@@ -10,8 +10,7 @@ Sample::Sample(std::span<const uint8_t> file)
 
 Sample::Sample(BinaryFile& file) : file_(&file), size_(file.Length()) { TakeHead({}); }
 
-Sample::Sample(BinaryFile& file, const HeldBytes& held)
-    : file_(&file), memory_(held.first), later_(held.later), laterAt_(held.laterAt), size_(file.Length()) {
+Sample::Sample(BinaryFile& file, const HeldBytes& held) : file_(&file), memory_(held), size_(file.Length()) {
     TakeHead(held.first);
 }
 
@@ -30,10 +29,11 @@ ByteView Sample::Look(int64_t offset, size_t n) {
     if (offset < 0 || offset >= size_) return ByteView();
     n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
     // Bytes in memory are looked at in place; only the others are read.
-    if (static_cast<size_t>(offset) + n <= memory_.size())
-        return ByteView(memory_.subspan(static_cast<size_t>(offset), n));
-    if (offset >= laterAt_ && static_cast<size_t>(offset - laterAt_) + n <= later_.size())
-        return ByteView(later_.subspan(static_cast<size_t>(offset - laterAt_), n));
+    if (static_cast<size_t>(offset) + n <= memory_.first.size())
+        return ByteView(memory_.first.subspan(static_cast<size_t>(offset), n));
+    const int64_t later = offset - memory_.laterAt;
+    if (later >= 0 && static_cast<size_t>(later) + n <= memory_.later.size())
+        return ByteView(memory_.later.subspan(static_cast<size_t>(later), n));
     if (n > lookRoom_) {
         look_ = std::make_unique_for_overwrite<uint8_t[]>(n);
         lookRoom_ = n;

@@ -38,9 +38,7 @@ public:
 private:
     void TakeHead(std::span<const uint8_t> held);
     BinaryFile* file_ = nullptr;
-    std::span<const uint8_t> memory_;  // the file's first bytes in memory: all of them, or those held
-    std::span<const uint8_t> later_;   // and those held further on,
-    int64_t laterAt_ = 0;              // from this offset
+    HeldBytes memory_;  // the file's bytes in memory: all of them, or those held
     int64_t size_ = 0;
     std::array<uint8_t, kHeadBytes> headBytes_;  // filled only as far as the head reaches
     ByteView head_;
